@@ -1,0 +1,92 @@
+#include "machine/cpu.h"
+
+#include "machine/stop.h"
+
+namespace machine {
+
+namespace {
+// ROM handlers sit 16 bytes apart from F000:1000h upward.
+constexpr std::uint16_t kRomFirstOffset = 0x1000;
+constexpr std::uint16_t kRomHandlerSpacing = 0x10;
+}  // namespace
+
+Cpu::Cpu(Scheduler& scheduler, Memory& memory, IoBus& bus, Pic& pic)
+    : scheduler_(scheduler), memory_(memory), bus_(bus), pic_(pic) {}
+
+void Cpu::Sti() {
+  interrupts_enabled_ = true;
+  TakeInterrupts();
+}
+
+void Cpu::Int(std::uint8_t vector, Registers& regs) {
+  bool saved = interrupts_enabled_;
+  interrupts_enabled_ = false;
+  CallFar(ReadVector(vector), regs);
+  interrupts_enabled_ = saved;
+  if (interrupts_enabled_) TakeInterrupts();
+}
+
+void Cpu::CallFar(FarPtr target, Registers& regs) {
+  if (const RomHandler* rom = FindHandler(target)) rom->handler(regs);
+}
+
+FarPtr Cpu::ReadVector(std::uint8_t vector) {
+  std::uint32_t entry = std::uint32_t{vector} * 4;
+  return {memory_.Read16(entry), memory_.Read16(entry + 2)};
+}
+
+void Cpu::WriteVector(std::uint8_t vector, FarPtr target) {
+  std::uint32_t entry = std::uint32_t{vector} * 4;
+  memory_.Write16(entry, target.offset);
+  memory_.Write16(entry + 2, target.segment);
+}
+
+FarPtr Cpu::RegisterHandler(std::string_view name, Handler handler) {
+  auto offset = static_cast<std::uint16_t>(kRomFirstOffset + rom_handlers_.size() * kRomHandlerSpacing);
+  rom_handlers_.push_back(RomHandler{std::string(name), std::move(handler)});
+  // An IRET opcode at the address, as a real ROM stub would begin or end with.
+  FarPtr address{offset, kRomSegment};
+  memory_.Write8(address.Linear(), 0xCF);
+  return address;
+}
+
+const Cpu::RomHandler* Cpu::FindHandler(FarPtr target) const {
+  std::uint32_t linear = target.Linear();
+  std::uint32_t first = FarPtr{kRomFirstOffset, kRomSegment}.Linear();
+  if (linear < first || (linear - first) % kRomHandlerSpacing != 0) return nullptr;
+  std::size_t index = (linear - first) / kRomHandlerSpacing;
+  return index < rom_handlers_.size() ? &rom_handlers_[index] : nullptr;
+}
+
+std::string_view Cpu::HandlerName(FarPtr target) const {
+  const RomHandler* rom = FindHandler(target);
+  return rom ? std::string_view(rom->name) : std::string_view();
+}
+
+void Cpu::Advance(Picoseconds duration) {
+  Picoseconds target = scheduler_.Now() + duration;
+  while (scheduler_.NextDue() <= target) {
+    scheduler_.FireNext();
+    TakeInterrupts();
+  }
+  scheduler_.MoveTo(target);
+  TakeInterrupts();
+  CheckHalt();
+}
+
+void Cpu::TakeInterrupts() {
+  while (interrupts_enabled_ && pic_.HasDeliverable()) {
+    std::uint8_t vector = pic_.Acknowledge();
+    Registers regs;
+    Int(vector, regs);
+  }
+}
+
+void Cpu::CheckHalt() {
+  if (halt_requested_ && !halting_) {
+    halting_ = true;
+    throw Stop{Stop::Reason::kHalt};
+  }
+}
+
+}  // namespace machine

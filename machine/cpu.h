@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/far_pointer.h"
+#include "machine/io_bus.h"
+#include "machine/memory.h"
+#include "machine/pic.h"
+#include "machine/registers.h"
+#include "machine/scheduler.h"
+#include "machine/time.h"
+
+namespace machine {
+
+// What a program running on the machine can do: port I/O, memory, software interrupts,
+// the interrupt flag, the vector table, and letting time pass in a busy loop.
+//
+// The program's own computation costs no virtual time; every port access costs one bus
+// cycle. When time passes a device event and interrupts are enabled, the handler found in
+// the vector table runs right there, synchronously, as between two instructions.
+class Cpu {
+ public:
+  // A handler written in C++, reached through a far address in the ROM area. It sees the
+  // registers of the `int` that called it (zeros for a hardware interrupt).
+  using Handler = std::function<void(Registers&)>;
+
+  static constexpr std::uint16_t kRomSegment = 0xF000;
+
+  Cpu(Scheduler& scheduler, Memory& memory, IoBus& bus, Pic& pic);
+
+  std::uint8_t In8(std::uint16_t port) {
+    std::uint8_t value = bus_.In8(port);
+    Advance(kBusCycle);
+    return value;
+  }
+  std::uint16_t In16(std::uint16_t port) {
+    std::uint16_t value = bus_.In16(port);
+    Advance(kBusCycle);
+    return value;
+  }
+  void Out8(std::uint16_t port, std::uint8_t value) {
+    bus_.Out8(port, value);
+    Advance(kBusCycle);
+  }
+  void Out16(std::uint16_t port, std::uint16_t value) {
+    bus_.Out16(port, value);
+    Advance(kBusCycle);
+  }
+
+  Memory& memory() { return memory_; }
+  Picoseconds Now() const { return scheduler_.Now(); }
+
+  // cli / sti. Interrupts that became due while disabled are taken at sti.
+  void Cli() { interrupts_enabled_ = false; }
+  void Sti();
+  bool InterruptsEnabled() const { return interrupts_enabled_; }
+
+  // int n: runs the handler named by vector n with interrupts disabled, then restores the
+  // interrupt flag as iret would.
+  void Int(std::uint8_t vector, Registers& regs);
+  // Transfers control to the handler at a far address (a jump to a previous handler when
+  // chaining an interrupt). A far address with no handler behind it acts as an iret.
+  void CallFar(FarPtr target, Registers& regs);
+
+  FarPtr ReadVector(std::uint8_t vector);
+  void WriteVector(std::uint8_t vector, FarPtr target);
+
+  // Gives a C++ handler its own far address in the ROM area.
+  FarPtr RegisterHandler(std::string_view name, Handler handler);
+  std::string_view HandlerName(FarPtr target) const;
+
+  // One pass of a busy loop that polls memory: lets `duration` of virtual time pass.
+  void Wait(Picoseconds duration) { Advance(duration); }
+
+  // Moves virtual time forward, firing device events and taking interrupts on the way.
+  void Advance(Picoseconds duration);
+
+  // The host asks the machine to stop: the next machine call unwinds with Stop{kHalt}.
+  void RequestHalt() { halt_requested_ = true; }
+
+ private:
+  struct RomHandler {
+    std::string name;
+    Handler handler;
+  };
+  void TakeInterrupts();
+  const RomHandler* FindHandler(FarPtr target) const;
+  void CheckHalt();
+
+  Scheduler& scheduler_;
+  Memory& memory_;
+  IoBus& bus_;
+  Pic& pic_;
+  std::vector<RomHandler> rom_handlers_;
+  bool interrupts_enabled_ = true;
+  bool halt_requested_ = false;
+  bool halting_ = false;
+};
+
+}  // namespace machine
