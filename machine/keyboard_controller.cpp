@@ -2,17 +2,29 @@
 
 namespace machine {
 
+namespace {
+constexpr std::uint16_t kDataPort = 0x60;
+constexpr std::uint16_t kStatusPort = 0x64;
+}  // namespace
+
 KeyboardController::KeyboardController(Pic& pic, IoBus& bus) : pic_(pic) {
-  bus.Claim(0x60, 0x60, this);
-  bus.Claim(0x64, 0x64, this);
+  bus.Claim(kDataPort, kDataPort, this);
+  bus.Claim(kStatusPort, kStatusPort, this);
 }
 
 void KeyboardController::Deliver(std::uint8_t scan_code) {
   data_ = scan_code;
+  output_full_ = true;
   pic_.RaiseIrq(1);
 }
 
-std::uint8_t KeyboardController::In8(std::uint16_t port) { return port == 0x60 ? data_ : 0x1C; }
+std::uint8_t KeyboardController::In8(std::uint16_t port) {
+  if (port == kDataPort) {
+    output_full_ = false;
+    return data_;
+  }
+  return static_cast<std::uint8_t>(kIdleStatus | (output_full_ ? kOutputFull : 0));
+}
 
 void KeyboardController::Out8(std::uint16_t, std::uint8_t) {}
 
