@@ -1,0 +1,23 @@
+#include "show/module/dos_memory.h"
+
+namespace show {
+
+std::expected<std::uint16_t, DosError> DosAllocate(machine::Cpu& cpu, std::uint16_t paragraphs) {
+  machine::Registers regs;
+  regs.ax = 0x4800;
+  regs.bx = paragraphs;
+  cpu.Int(0x21, regs);
+  if (regs.carry) return std::unexpected(DosError{regs.ax});
+  return regs.ax;
+}
+
+std::expected<void, DosError> DosFree(machine::Cpu& cpu, std::uint16_t segment) {
+  machine::Registers regs;
+  regs.ax = 0x4900;
+  regs.es = segment;
+  cpu.Int(0x21, regs);
+  if (regs.carry) return std::unexpected(DosError{regs.ax});
+  return {};
+}
+
+}  // namespace show
