@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "machine/cpu.h"
+#include "machine/registers.h"
+#include "show/driver/show_driver.h"
+#include "show/driver/show_parts.h"
+#include "show/player/player.h"
+
+namespace show {
+
+// The whole program as DOS loads it: the player and every part with their data, and the
+// driver that runs them in the show's order.
+class ShowProgram {
+ public:
+  explicit ShowProgram(machine::Cpu& cpu);
+  // The same program walking another sequence (tests).
+  ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence);
+  ShowProgram(const ShowProgram&) = delete;
+  ShowProgram& operator=(const ShowProgram&) = delete;
+
+  // The program's entry (Machine::Program): from DOS's hand-over to the exit through 4Ch.
+  void Main(const machine::Registers& start) { driver_.Main(start); }
+
+  void SetStepObserver(StepObserver* observer) { driver_.SetStepObserver(observer); }
+  std::uint32_t SyncTicks() const { return player_.data().SyncTicks; }
+  // Whether PlayerInit found the card.
+  bool CardFound() const { return player_.data().GusConfig.CardMemoryKB != 0; }
+
+  const Player& player() const { return player_; }
+  const ShowDriver& driver() const { return driver_; }
+
+ private:
+  Player player_;
+  ShowParts parts_;
+  ShowDriver driver_;
+};
+
+}  // namespace show

@@ -1,0 +1,35 @@
+#include "show/driver/show_sequence.h"
+
+#include <array>
+
+#include "machine/registers.h"
+#include "show/display/vga_recipes.h"
+#include "show/driver/show_parts.h"
+#include "show/player/player.h"
+
+namespace show {
+namespace {
+
+// BIOS int 10h function 00h: mode 03h, 80 × 25 text with the BIOS palette.
+void SetTextMode(machine::Cpu& cpu) {
+  machine::Registers regs;
+  regs.ax = 0x0003;
+  cpu.Int(0x10, regs);
+}
+
+// Step numbers follow the complete show; parts not built yet are not in the table.
+constexpr std::array kSequence = {
+    // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
+    ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
+    ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},
+    ShowStep{17, "PlayerFree", [](ShowParts& p) { p.player.PlayerFree(); }},
+    ShowStep{19, "text mode", [](ShowParts& p) { SetTextMode(p.cpu); }},
+};
+
+}  // namespace
+
+std::span<const ShowStep> ShowSequence() {
+  return kSequence;
+}
+
+}  // namespace show
