@@ -22,8 +22,9 @@ Machine::Machine(MachineConfig config)
 
 Machine::RunResult Machine::Run(const Program& program) {
   RunResult result;
-  Registers regs = dos_.StartProgram();
   try {
+    // Inside: an interrupt taken as the program starts may already halt the machine.
+    Registers regs = dos_.StartProgram();
     program(cpu_, regs);
   } catch (const Stop& stop) {
     if (stop.reason == Stop::Reason::kProgramExit) {
