@@ -12,22 +12,28 @@ constexpr std::uint16_t AllOnes(std::uint8_t width) {
 
 }  // namespace
 
-void PictureDecoder::Initialise(machine::FarPtr record, machine::FarPtr destination) {
+void PictureDecoder::Initialise(std::uint16_t total, machine::FarPtr source,
+                                machine::FarPtr destination) {
   for (std::uint16_t i = 0; i < 256; ++i) dictionary_[i] = {i, static_cast<std::uint8_t>(i)};
   pending_bits_ = 0;
   pending_count_ = 0;
   width_ = kFirstWidth;
   highest_entry_ = 255;
   destination_ = destination;
-  total_ = cpu_.memory().Read16(record);
-  source_ = {static_cast<std::uint16_t>(record.offset + 2), record.segment};
+  total_ = total;
+  source_ = source;
   written_ = 0;
   string_length_ = 0;
   stopped_invalid_ = false;
 }
 
 std::uint8_t PictureDecoder::NextSourceByte() {
-  const std::uint8_t value = cpu_.memory().Read8(source_);
+  std::uint8_t value;
+  if (host_record_.empty()) {
+    value = cpu_.memory().Read8(source_);
+  } else {
+    value = source_.offset < host_record_.size() ? host_record_[source_.offset] : 0;
+  }
   ++source_.offset;
   return value;
 }
@@ -116,7 +122,21 @@ bool PictureDecoder::WriteString(std::uint16_t code) {
 
 void PictureDecoder::Decode(machine::FarPtr record, machine::FarPtr destination,
                             std::uint32_t room_bytes) {
-  Initialise(record, destination);
+  host_record_ = {};
+  Initialise(cpu_.memory().Read16(record),
+             {static_cast<std::uint16_t>(record.offset + 2), record.segment}, destination);
+  Run(room_bytes);
+}
+
+void PictureDecoder::Decode(std::span<const std::uint8_t> record, machine::FarPtr destination,
+                            std::uint32_t room_bytes) {
+  host_record_ = record;
+  const auto byte = [&](std::size_t i) { return i < record.size() ? record[i] : 0; };
+  Initialise(static_cast<std::uint16_t>(byte(0) | (byte(1) << 8)), {2, 0}, destination);
+  Run(room_bytes);
+}
+
+void PictureDecoder::Run(std::uint32_t room_bytes) {
   room_left_ = std::min<std::uint32_t>(room_bytes, 0x10000);
   stopped_invalid_ = true;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "machine/cpu.h"
 #include "machine/far_pointer.h"
@@ -26,6 +27,10 @@ class PictureDecoder {
   // without writing outside it.
   void Decode(machine::FarPtr record, machine::FarPtr destination,
               std::uint32_t room_bytes = 0x10000);
+  // The same with the record in the caller's own (compiled-in) data rather than in machine
+  // memory. Offsets into it advance with 16-bit arithmetic; bytes past its end read as 0.
+  void Decode(std::span<const std::uint8_t> record, machine::FarPtr destination,
+              std::uint32_t room_bytes = 0x10000);
 
   // The state the last call left, in the decoder's data.
   std::uint16_t written() const { return written_; }
@@ -40,7 +45,8 @@ class PictureDecoder {
     std::uint8_t final_byte = 0;
   };
 
-  void Initialise(machine::FarPtr record, machine::FarPtr destination);
+  void Initialise(std::uint16_t total, machine::FarPtr source, machine::FarPtr destination);
+  void Run(std::uint32_t room_bytes);
   std::uint8_t NextSourceByte();
   // Reads one code, taking widen escapes on the way; false when the stream widens past 12 bits.
   bool ReadCode(std::uint16_t& code);
@@ -68,6 +74,7 @@ class PictureDecoder {
 
   // Guards of our own for invalid streams.
   std::uint32_t room_left_ = 0;
+  std::span<const std::uint8_t> host_record_;  // empty: the record is in machine memory
   bool stopped_invalid_ = false;
   std::array<std::uint8_t, kMaxEntry + 1> string_stack_{};
 };

@@ -1,0 +1,75 @@
+#include "tools/picture_pack/show_pictures.h"
+
+#include <cstdio>
+#include <span>
+
+#include "logo_scroller/logo_sheet_data.h"
+#include "machine/machine.h"
+#include "opening_picture/title_picture_data.h"
+#include "show/display/picture_decoder.h"
+#include "show/parts/logo_scroller/logo_scroller.h"
+#include "tools/picture_pack/planar.h"
+
+namespace picture_pack {
+
+namespace {
+
+std::vector<std::array<std::uint8_t, 3>> WidenPalette(std::span<const std::uint8_t> dac) {
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  for (std::size_t i = 0; i + 2 < dac.size(); i += 3)
+    palette.push_back({DacToByte(dac[i]), DacToByte(dac[i + 1]), DacToByte(dac[i + 2])});
+  return palette;
+}
+
+// Expands a PackedPicture with the show's decoder, in a machine's memory as the show does.
+std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> record, std::size_t size) {
+  machine::Machine pc({});
+  const machine::FarPtr source{0, 0x2000}, destination{0, 0x4000};
+  pc.memory().WriteBlock(source.Linear(), record);
+  show::PictureDecoder decoder(pc.cpu());
+  decoder.Decode(source, destination);
+  std::vector<std::uint8_t> out(size);
+  pc.memory().ReadBlock(destination.Linear(), out);
+  return out;
+}
+
+void AddLogo(std::vector<ShowPicture>& pictures) {
+  using show::LogoScroller;
+  const auto palette = WidenPalette(show::data::kLogoSheetPalette);
+  IndexedImage sheet{show::data::kLogoSheetWidth,
+                     show::data::kLogoSheetHeight,
+                     {show::data::kLogoSheetPixels.begin(), show::data::kLogoSheetPixels.end()},
+                     palette};
+  pictures.push_back({"logo_sheet.png", sheet});
+  for (int f = 0; f < 11; ++f) {
+    IndexedImage frame{LogoScroller::kFrameWidth, LogoScroller::kFrameHeight, {}, palette};
+    const std::size_t offset = LogoScroller::kLogoFrameOffsets[f];
+    for (int y = 0; y < LogoScroller::kFrameHeight; ++y)
+      for (int x = 0; x < LogoScroller::kFrameWidth; ++x)
+        frame.pixels.push_back(sheet.pixels[offset + y * LogoScroller::kSheetWidth + x]);
+    char name[32];
+    std::snprintf(name, sizeof name, "logo_frame_%02d.png", f);
+    pictures.push_back({name, frame});
+  }
+}
+
+void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const std::vector<std::uint8_t> planes =
+      Unpack(kTitlePicturePacked, kTitlePictureWidth * kTitlePictureHeight);
+  pictures.push_back({"opening_picture.png",
+                      {kTitlePictureWidth, kTitlePictureHeight,
+                       FromPlanes(planes, kTitlePictureWidth, kTitlePictureHeight),
+                       WidenPalette(kTitlePicturePalette)}});
+}
+
+}  // namespace
+
+std::vector<ShowPicture> ShowPictures() {
+  std::vector<ShowPicture> pictures;
+  AddLogo(pictures);
+  AddOpeningPicture(pictures);
+  return pictures;
+}
+
+}  // namespace picture_pack
