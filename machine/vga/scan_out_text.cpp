@@ -24,6 +24,17 @@ int TextPanDots(std::uint8_t value, int dots_per_char) {
   return value & 7;
 }
 
+// For each font byte, the eight dots as all-ones (foreground) or zero (background) masks.
+struct GlyphDotMasks {
+  std::array<std::array<std::uint32_t, 8>, 256> masks;
+  constexpr GlyphDotMasks() : masks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int i = 0; i < 8; ++i) masks[bits][i] = (bits & (0x80 >> i)) ? 0xFFFFFFFFu : 0u;
+    }
+  }
+};
+constexpr GlyphDotMasks kGlyphDots;
+
 struct TextLineContext {
   const VideoMemory* memory;
   CrtcAddressing address;
@@ -62,7 +73,9 @@ void DrawTextLine(const TextLineContext& c, std::uint32_t row, int row_scan, int
     std::uint32_t fg = c.colours[foreground];
     std::uint32_t bg = c.colours[background];
     std::uint32_t* dot = out + cell * c.dots_per_char;
-    for (int i = 0; i < 8; ++i) dot[i] = (glyph & (0x80 >> i)) ? fg : bg;
+    const std::array<std::uint32_t, 8>& mask = kGlyphDots.masks[glyph];
+    std::uint32_t diff = fg ^ bg;
+    for (int i = 0; i < 8; ++i) dot[i] = bg ^ (diff & mask[i]);
     if (c.dots_per_char == 9) {
       // The ninth column is background, except that line-drawing characters C0h-DFh
       // repeat their eighth column so boxes join.
