@@ -7,6 +7,16 @@ namespace show {
 ShowProgram::ShowProgram(machine::Cpu& cpu) : ShowProgram(cpu, ShowSequence()) {}
 
 ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
-    : player_(cpu), parts_{cpu, player_}, driver_(cpu, player_, parts_, sequence) {}
+    : sequence_(sequence),
+      player_(cpu),
+      parts_{cpu, player_},
+      driver_(cpu, player_, parts_, sequence) {}
+
+double ShowProgram::ExpectedLengthSeconds() const {
+  // Start-up: the text screen fades in 63 frames of 70 per second.
+  double seconds = 63.0 / 70.0;
+  for (const ShowStep& step : sequence_) seconds += step.expected_seconds;
+  return seconds;
+}
 
 }  // namespace show

@@ -29,10 +29,14 @@ class ShowProgram {
   // Whether PlayerInit found the card.
   bool CardFound() const { return player_.data().GusConfig.CardMemoryKB != 0; }
 
+  // About how long the show runs, start-up included (for progress displays).
+  double ExpectedLengthSeconds() const;
+
   const Player& player() const { return player_; }
   const ShowDriver& driver() const { return driver_; }
 
  private:
+  std::span<const ShowStep> sequence_;
   Player player_;
   ShowParts parts_;
   ShowDriver driver_;

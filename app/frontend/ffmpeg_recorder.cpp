@@ -1,0 +1,154 @@
+#include "app/frontend/ffmpeg_recorder.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/frontend/output_error.h"
+#include "app/frontend/video_frame.h"
+
+namespace app {
+namespace {
+
+// ffmpeg reads names with a "proto:" prefix as URLs; the file: protocol keeps every name a
+// local file, whatever it looks like.
+std::string LocalFile(const std::filesystem::path& path) {
+  return "file:" + path.string();
+}
+
+std::filesystem::path Sibling(const std::filesystem::path& output, const std::string& suffix) {
+  return output.parent_path() / ("." + output.filename().string() + suffix);
+}
+
+// The VGA's frame period in its 256-colour modes: 800 × 449 dots of 25.175 MHz.
+constexpr double kVgaFramePeriodSeconds = 359200.0 / 25175000.0;
+
+}  // namespace
+
+FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<double> fps,
+                               bool with_sound)
+    : output_(std::move(output)), fps_(fps), with_sound_(with_sound) {
+  video_path_ = Sibling(output_, ".video.mkv");
+  sound_path_ = Sibling(output_, ".sound.raw");
+  std::string rate = fps_ ? std::to_string(*fps_) : std::string(kVgaFrameRate);
+  encoder_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"ffmpeg",
+                               "-hide_banner",
+                               "-loglevel",
+                               "error",
+                               "-f",
+                               "rawvideo",
+                               "-pixel_format",
+                               "rgb24",
+                               "-video_size",
+                               std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight),
+                               "-framerate",
+                               rate,
+                               "-i",
+                               "pipe:0",
+                               "-c:v",
+                               "libx264",
+                               "-preset",
+                               "veryfast",
+                               "-crf",
+                               "18",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-vf",
+                               "setsar=5/6",
+                               "-an",
+                               "-y",
+                               LocalFile(video_path_)});
+  if (with_sound_) {
+    sound_.open(sound_path_, std::ios::binary | std::ios::trunc);
+    if (!sound_) throw OutputError("cannot write " + sound_path_.string());
+  }
+}
+
+FfmpegRecorder::~FfmpegRecorder() {
+  if (!finished_) {
+    if (encoder_) encoder_->Finish();
+    RemoveTemporaries();
+  }
+}
+
+void FfmpegRecorder::WriteVideoFrame(const std::vector<std::uint8_t>& rgb) {
+  if (broken_) return;
+  if (!encoder_->Write(rgb)) broken_ = true;
+  ++video_frames_;
+}
+
+void FfmpegRecorder::OnFrame(const machine::Frame& frame) {
+  ToVideoRgb(frame, rgb_);
+  if (!fps_) return WriteVideoFrame(rgb_);
+  // A fixed rate: every video frame whose moment has come shows the VGA frame on screen then.
+  if (!first_time_) first_time_ = frame.time;
+  while (!shown_rgb_.empty()) {
+    double moment = static_cast<double>(video_frames_) / *fps_;
+    double now = static_cast<double>(frame.time - *first_time_) / 1e12;
+    if (moment >= now) break;
+    WriteVideoFrame(shown_rgb_);
+  }
+  shown_rgb_.swap(rgb_);
+}
+
+void FfmpegRecorder::OnSound(std::span<const machine::StereoSample> samples) {
+  if (!with_sound_) return;
+  sound_.write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size_bytes()));
+  sound_samples_ += samples.size();
+}
+
+void FfmpegRecorder::Finish() {
+  if (fps_ && !shown_rgb_.empty()) {
+    // The last VGA frame stays on screen until the sound ends (or for one VGA frame).
+    double end = with_sound_ && sound_samples_ > 0
+                     ? static_cast<double>(sound_samples_) / kOutputRateHz
+                     : static_cast<double>(video_frames_) / *fps_ + kVgaFramePeriodSeconds;
+    do {
+      WriteVideoFrame(shown_rgb_);
+    } while (static_cast<double>(video_frames_) / *fps_ < end);
+  }
+  finished_ = true;
+  int status = encoder_->Finish();
+  if (video_frames_ == 0) {
+    // The program ended before the VGA showed a frame: there is no video to make.
+    RemoveTemporaries();
+    return;
+  }
+  if (broken_ || status != 0) {
+    RemoveTemporaries();
+    throw OutputError("ffmpeg could not encode the video for " + output_.string());
+  }
+  std::vector<std::string> mux = {"ffmpeg", "-hide_banner", "-loglevel",
+                                  "error",  "-i",           LocalFile(video_path_)};
+  if (with_sound_ && sound_samples_ > 0) {
+    sound_.close();
+    for (const char* arg : {"-f", "s16le", "-ar"}) mux.push_back(arg);
+    mux.push_back(std::to_string(kOutputRateHz));
+    for (const char* arg : {"-ac", "2", "-i"}) mux.push_back(arg);
+    mux.push_back(LocalFile(sound_path_));
+    for (const char* arg : {"-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"}) {
+      mux.push_back(arg);
+    }
+  }
+  for (const char* arg : {"-c:v", "copy", "-movflags", "+faststart"}) mux.push_back(arg);
+  if (!output_.has_extension()) {
+    mux.push_back("-f");
+    mux.push_back("mp4");
+  }
+  mux.push_back("-y");
+  mux.push_back(LocalFile(output_));
+  status = RunToCompletion(mux);
+  RemoveTemporaries();
+  if (status != 0) throw OutputError("ffmpeg could not write " + output_.string());
+  written_ = true;
+}
+
+void FfmpegRecorder::RemoveTemporaries() {
+  if (sound_.is_open()) sound_.close();
+  std::error_code ignored;
+  std::filesystem::remove(video_path_, ignored);
+  std::filesystem::remove(sound_path_, ignored);
+}
+
+}  // namespace app

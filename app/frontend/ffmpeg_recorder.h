@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/frontend/child_process.h"
+#include "app/frontend/media_output.h"
+
+namespace app {
+
+// Records a video through ffmpeg: the frames go raw through a pipe into an H.264 encoder
+// while the sound collects in a temporary file; at the end one more ffmpeg run adds the sound
+// as AAC. The finished file appears only when both runs succeed.
+class FfmpegRecorder : public MediaOutput {
+ public:
+  // `fps`: the video's frame rate; none: one video frame per VGA frame at the VGA's rate.
+  FfmpegRecorder(std::filesystem::path output, std::optional<double> fps, bool with_sound);
+  ~FfmpegRecorder() override;
+
+  void OnFrame(const machine::Frame& frame) override;
+  void OnSound(std::span<const machine::StereoSample> samples) override;
+  void Finish() override;
+  // Whether Finish made the file (not when the run ended before the first frame).
+  bool Written() const { return written_; }
+
+  // The VGA's frame rate in its 256-colour modes: 25.175 MHz / (800 × 449).
+  static constexpr const char* kVgaFrameRate = "25175000/359200";
+
+ private:
+  void WriteVideoFrame(const std::vector<std::uint8_t>& rgb);
+  void RemoveTemporaries();
+
+  std::filesystem::path output_;
+  std::optional<double> fps_;
+  bool with_sound_;
+  std::filesystem::path video_path_;
+  std::filesystem::path sound_path_;
+  std::unique_ptr<ChildProcess> encoder_;
+  std::ofstream sound_;
+  bool broken_ = false;
+  bool finished_ = false;
+  bool written_ = false;
+
+  // Frame-rate conversion: the frame on screen, and how many video frames were written.
+  std::vector<std::uint8_t> rgb_;
+  std::vector<std::uint8_t> shown_rgb_;
+  std::optional<machine::Picoseconds> first_time_;
+  machine::Picoseconds shown_since_ = 0;
+  std::uint64_t video_frames_ = 0;
+  std::uint64_t sound_samples_ = 0;
+};
+
+}  // namespace app

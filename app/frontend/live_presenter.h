@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "machine/audio.h"
+#include "machine/vga/frame.h"
+
+namespace app {
+
+// What the person did while a frame was on its way.
+struct LiveInput {
+  std::vector<std::uint8_t> scan_codes;  // key events for the keyboard controller, in order
+  bool quit = false;                     // the window was closed
+};
+
+// Brings the show to a person in real time. Each call hands over one frame and the card's
+// sound since the previous one, and returns only when the machine may go on: this is where
+// the virtual clock is paced against the sound device's clock.
+class LivePresenter {
+ public:
+  virtual ~LivePresenter() = default;
+  virtual LiveInput OnFrame(const machine::Frame& frame,
+                            std::span<const machine::AudioBlock> sound) = 0;
+  // The program has ended: let the last sound play out.
+  virtual void Finish() = 0;
+};
+
+}  // namespace app

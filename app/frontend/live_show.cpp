@@ -1,0 +1,100 @@
+#include "app/frontend/live_show.h"
+
+#include <iostream>
+#include <thread>
+
+namespace app {
+namespace {
+
+double Seconds(machine::Picoseconds time) {
+  return static_cast<double>(time) / 1e12;
+}
+
+// Frames waiting for their moment; more than this means the display cannot keep up.
+constexpr std::size_t kMaxWaiting = 16;
+
+}  // namespace
+
+std::unique_ptr<LiveShow> LiveShow::Open(std::string& error) {
+  std::unique_ptr<LiveWindow> window = LiveWindow::Open(error);
+  if (!window) return nullptr;
+  std::string sound_error;
+  std::unique_ptr<HostSound> sound = HostSound::Open(sound_error);
+  if (!sound) {
+    std::cerr << "plonderijk: no sound device (" << sound_error << "); the show runs silent\n";
+  }
+  return std::unique_ptr<LiveShow>(new LiveShow(std::move(window), std::move(sound)));
+}
+
+LiveShow::LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<HostSound> sound)
+    : window_(std::move(window)), sound_(std::move(sound)) {}
+
+double LiveShow::HeardSeconds(double newest_seconds) {
+  if (sound_) return newest_seconds - sound_->QueuedSeconds();
+  Clock::time_point now = Clock::now();
+  double heard = origin_seconds_ + std::chrono::duration<double>(now - origin_).count();
+  // First frame, or the machine fell far behind (a stall): start the clock afresh.
+  if (!anchored_ || newest_seconds - heard < -0.25) {
+    anchored_ = true;
+    origin_ = now;
+    origin_seconds_ = newest_seconds - kLeadSeconds;
+    heard = origin_seconds_;
+  }
+  return heard;
+}
+
+void LiveShow::PresentDue(double heard_seconds) {
+  while (waiting_.size() > 1 && Seconds(waiting_[1].time) <= heard_seconds) {
+    spare_.push_back(std::move(waiting_.front()));
+    waiting_.pop_front();
+  }
+  if (!waiting_.empty() && Seconds(waiting_.front().time) <= heard_seconds) {
+    window_->Present(waiting_.front());
+    spare_.push_back(std::move(waiting_.front()));
+    waiting_.pop_front();
+  }
+}
+
+LiveInput LiveShow::OnFrame(const machine::Frame& frame,
+                            std::span<const machine::AudioBlock> sound) {
+  if (sound_) sound_->Queue(sound);
+  machine::Frame copy;
+  if (!spare_.empty()) {
+    copy = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  copy.width = frame.width;
+  copy.height = frame.height;
+  copy.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  copy.number = frame.number;
+  copy.time = frame.time;
+  waiting_.push_back(std::move(copy));
+  if (waiting_.size() > kMaxWaiting) waiting_.pop_front();
+
+  LiveInput input;
+  double newest = Seconds(frame.time);
+  while (true) {
+    window_->PollInput(input);
+    if (input.quit) break;
+    double heard = HeardSeconds(newest);
+    PresentDue(heard);
+    double ahead = newest - heard;
+    if (ahead <= kLeadSeconds) break;
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(std::min(ahead - kLeadSeconds, 0.002)));
+  }
+  return input;
+}
+
+void LiveShow::Finish() {
+  // Let the last sound play and the frames that belong to it be shown (half a second at most).
+  double newest = waiting_.empty() ? 0 : Seconds(waiting_.back().time);
+  for (int i = 0; i < 250; ++i) {
+    bool sound_left = sound_ && sound_->QueuedSeconds() > 0;
+    if (waiting_.empty() && !sound_left) break;
+    PresentDue(HeardSeconds(newest));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace app

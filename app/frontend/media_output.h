@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "machine/audio.h"
+#include "machine/vga/frame.h"
+
+namespace app {
+
+// Sample rate of the sound every offline output receives (the card's own rate varies with its
+// active voices; it is resampled to this one).
+inline constexpr std::uint32_t kOutputRateHz = 44100;
+
+// Where an offline render sends what the machine produces, in show order: each frame as the
+// VGA begins to display it, and the sound that plays while it is shown.
+class MediaOutput {
+ public:
+  virtual ~MediaOutput() = default;
+  virtual void OnFrame(const machine::Frame& frame) = 0;
+  // Stereo samples at kOutputRateHz, following on from the previous call.
+  virtual void OnSound(std::span<const machine::StereoSample> samples) = 0;
+  // The run is over (completed, bounded by --to, or interrupted): complete the file.
+  // Throws OutputError when it cannot.
+  virtual void Finish() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "app/frontend/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+
+// The option's own text says what it accepts; the validator's description would repeat it.
+CLI::Validator Quiet(const CLI::Validator& validator) {
+  return validator.description("");
+}
+
+}  // namespace
+
+void AddOptions(CLI::App& cli, AppOptions& options) {
+  cli.description(
+      "Plays the Plonderijk show on a software PC with a VGA and a Gravis Ultrasound.\n"
+      "With a display it runs in a window with sound (F11 or Alt+Enter: fullscreen; Escape\n"
+      "is the PC's Escape key). With --record, --wav or --frames it renders offline, as fast\n"
+      "as it can; without a display it records plonderijk.mp4 in the current directory.");
+
+  auto* offline = "Offline output";
+  cli.add_option("--record", options.record_file, "Video through ffmpeg (H.264 and AAC)")
+      ->type_name("FILE")
+      ->group(offline);
+  cli.add_option("--fps", options.fps, "Frame rate of the video (default: the VGA's 70.086)")
+      ->type_name("RATE")
+      ->check(Quiet(CLI::Range(1.0, 240.0)))
+      ->group(offline);
+  cli.add_option("--wav", options.wav_file, "The card's sound as a WAV file")
+      ->type_name("FILE")
+      ->group(offline);
+  cli.add_option("--frames", options.frames_dir, "Every VGA frame as a PNG file in DIR")
+      ->type_name("DIR")
+      ->group(offline);
+  cli.add_option("--from", options.from_seconds, "Show time at which the outputs begin")
+      ->type_name("SECONDS")
+      ->check(Quiet(CLI::NonNegativeNumber))
+      ->group(offline);
+  cli.add_option("--to", options.to_seconds, "Show time at which the run ends")
+      ->type_name("SECONDS")
+      ->check(Quiet(CLI::PositiveNumber))
+      ->group(offline);
+
+  auto* show = "Show";
+  cli.add_option("--timeline", options.timeline_file,
+                 "One JSON line per step: name, frame, time, SyncTicks")
+      ->type_name("FILE")
+      ->group(show);
+  cli.add_option("--escape-at", options.escape_at_seconds,
+                 "Press Escape at this show time (ends the credits early)")
+      ->type_name("SECONDS")
+      ->check(Quiet(CLI::NonNegativeNumber))
+      ->group(show);
+
+  auto* pc = "Machine";
+  cli.add_option("--ultrasnd", options.ultrasnd,
+                 "ULTRASND variable (port,dma,dma,irq,irq); the card sits at that port and\n"
+                 "irq; \"\" for none")
+      ->type_name("VALUE")
+      ->capture_default_str()
+      ->group(pc);
+  cli.add_flag("--no-card", options.no_card, "No Ultrasound in the PC")->group(pc);
+  cli.add_option("--card-memory", options.card_memory_kb, "Card memory: 256, 512, 768 or 1024")
+      ->type_name("KB")
+      ->check(Quiet(CLI::IsMember({256, 512, 768, 1024})))
+      ->capture_default_str()
+      ->group(pc);
+  cli.add_option("--dos-memory", options.dos_memory_kb, "Conventional memory, 64 to 640")
+      ->type_name("KB")
+      ->check(Quiet(CLI::Range(64, 640)))
+      ->capture_default_str()
+      ->group(pc);
+  cli.add_option("--data", options.data_dir, "The show's current directory (has zmr-plon.dat)")
+      ->type_name("DIR")
+      ->check(Quiet(CLI::ExistingDirectory))
+      ->capture_default_str()
+      ->group(pc);
+}
+
+std::optional<std::string> CheckOptions(const AppOptions& options) {
+  if (options.to_seconds && *options.to_seconds <= options.from_seconds) {
+    return "--to must be later than --from";
+  }
+  return std::nullopt;
+}
+
+}  // namespace app
