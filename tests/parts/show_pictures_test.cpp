@@ -1,0 +1,70 @@
+// Every picture of the show: the compiled-in data matches its PNG source, and our encoder's
+// record of it decodes back exactly through the show's decoder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logo_scroller/logo_sheet_data.h"
+#include "machine/machine.h"
+#include "opening_picture/title_picture_data.h"
+#include "show/display/picture_decoder.h"
+#include "tools/picture_pack/packed_picture_encoder.h"
+#include "tools/picture_pack/planar.h"
+#include "tools/picture_pack/png_io.h"
+
+namespace show {
+namespace {
+
+picture_pack::IndexedImage Source(const std::string& path) {
+  return picture_pack::ReadIndexedPng(std::string(PLONDERIJK_SOURCE_DIR) + "/" + path);
+}
+
+std::vector<std::uint8_t> Palette6(const picture_pack::IndexedImage& image, int entries) {
+  std::vector<std::uint8_t> palette;
+  for (int i = 0; i < entries; ++i)
+    for (std::uint8_t v : image.palette[i]) palette.push_back(picture_pack::ByteToDac(v));
+  return palette;
+}
+
+std::vector<std::uint8_t> Decode(std::span<const std::uint8_t> record, std::size_t size) {
+  machine::Machine pc({});
+  PictureDecoder decoder(pc.cpu());
+  decoder.Decode(record, {0, 0x3000}, static_cast<std::uint32_t>(size));
+  EXPECT_FALSE(decoder.stopped_invalid());
+  std::vector<std::uint8_t> out(size);
+  pc.memory().ReadBlock(0x30000, out);
+  return out;
+}
+
+TEST(ShowPictures, OpeningPictureIsItsSourcePackedPlaneByPlane) {
+  const picture_pack::IndexedImage title = Source("show/parts/opening_picture/data/title.png");
+  const std::vector<std::uint8_t> planes = picture_pack::ToPlanes(title.pixels, 320, 200);
+  EXPECT_EQ(Decode(data::kTitlePicturePacked, 64000), planes);
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kTitlePicturePalette.begin(),
+                                      data::kTitlePicturePalette.end()),
+            Palette6(title, 16));
+  for (std::uint8_t c : title.pixels) ASSERT_TRUE(c >= 1 && c <= 15);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(data::kTitlePicturePalette[i], 0);  // entries 0 and 1 black
+}
+
+TEST(ShowPictures, LogoSheetIsItsSource) {
+  const picture_pack::IndexedImage sheet = Source("show/parts/logo_scroller/data/logo_sheet.png");
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kLogoSheetPixels.begin(), data::kLogoSheetPixels.end()),
+            sheet.pixels);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(data::kLogoSheetPalette.begin(), data::kLogoSheetPalette.end()),
+      Palette6(sheet, 16));
+}
+
+TEST(ShowPictures, EveryPictureRoundTripsThroughOurEncoder) {
+  for (const char* path : {"show/parts/opening_picture/data/title.png",
+                           "show/parts/logo_scroller/data/logo_sheet.png"}) {
+    const picture_pack::IndexedImage image = Source(path);
+    const std::vector<std::uint8_t> record = picture_pack::PackPicture(image.pixels);
+    EXPECT_EQ(Decode(record, image.pixels.size()), image.pixels) << path;
+  }
+}
+
+}  // namespace
+}  // namespace show
