@@ -16,7 +16,7 @@ namespace show::gus_test {
 // environment block built by hand in conventional memory.
 class DriverFixture {
  public:
-  static constexpr std::uint16_t kEnvironmentSegment = 0x7000;
+  static constexpr std::uint16_t kEnvironmentSegment = 0x6000;
   static constexpr std::uint16_t kPspSegment = 0x7200;
 
   explicit DriverFixture(

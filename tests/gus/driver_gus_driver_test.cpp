@@ -135,7 +135,9 @@ TEST(VoiceOperations, WriteTheSelectedVoicesRegisters) {
   EXPECT_EQ(DecodeGusRegisterWrites(recorder.Accesses(), kBase), expected);
   // 16-bit values go as one word to B+104h, 8-bit ones as a byte to B+105h.
   for (const test_support::BusAccess& a : recorder.Accesses()) {
-    if (a.port == kBase + 0x104) EXPECT_EQ(a.kind, machine::IoObserver::Access::kOut16);
+    if (a.port == kBase + 0x104) {
+      EXPECT_EQ(a.kind, machine::IoObserver::Access::kOut16);
+    }
   }
 
   // The card took them: voice 5 plays from 12345h, looping between 10080h and 2007Fh.

@@ -118,6 +118,18 @@ TEST(PlayerInit, NoEnvironmentBlockMeansNoUltrasnd) {
   EXPECT_FALSE(RunPlayerInit(fixture, 2).result);
 }
 
+TEST(PlayerInit, AnEnvironmentWithoutItsEndIsReadNoFurtherThanItsSegment) {
+  DriverFixture fixture;
+  fixture.SetEnvironmentBytes(std::string(0x10000, 'X'));
+  // Right past the segment: what a reader that ran on would take for ULTRASND.
+  std::string beyond = "\0ULTRASND=240,3,3,11,7\0\0"s;
+  std::uint32_t linear = (std::uint32_t{DriverFixture::kEnvironmentSegment} << 4) + 0x10000;
+  for (char c : beyond) fixture.memory().Write8(linear++, static_cast<std::uint8_t>(c));
+  InitRun run = RunPlayerInit(fixture, 2);
+  EXPECT_FALSE(run.result);
+  EXPECT_TRUE(run.bases.empty());
+}
+
 TEST(PlayerInit, Flags7ProbesWhenUltrasndIsAbsentAndFindsTheCardAfterThreeFailedPorts) {
   DriverFixture fixture;
   fixture.SetEnvironment({"PATH=C:\\", "COMSPEC=C:\\COMMAND.COM"});
