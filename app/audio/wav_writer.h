@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include "machine/audio.h"
+
+namespace app {
+
+// A 16-bit stereo PCM WAV file at one rate. The header's sizes are filled in by Close.
+class WavWriter {
+ public:
+  WavWriter() = default;
+  ~WavWriter();
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  // False with `error` set when the file cannot be created.
+  bool Open(const std::filesystem::path& path, std::uint32_t rate_hz, std::string& error);
+  void Write(std::span<const machine::StereoSample> samples);
+  // Completes the header; false with `error` set when the file could not be written.
+  bool Close(std::string& error);
+
+  std::uint64_t SamplesWritten() const { return samples_; }
+
+ private:
+  void WriteHeader(std::uint32_t data_bytes);
+
+  std::ofstream out_;
+  std::filesystem::path path_;
+  std::uint32_t rate_hz_ = 0;
+  std::uint64_t samples_ = 0;
+};
+
+}  // namespace app
