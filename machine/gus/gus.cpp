@@ -32,7 +32,7 @@ Gus::Gus(Scheduler& scheduler, IoBus& bus, Pic& pic, const UltrasoundConfig& con
       timers_(scheduler, [this] { UpdateIrqLine(); }) {
   for (gus::Voice& voice : voices_) voice.Reset();
   clock_.Restart(scheduler_.Now(), kMinActiveVoices);
-  pending_.push_back(AudioBlock{clock_.RateHz(), {}});
+  clock_.DescribeRate(pending_.emplace_back());
   bus_.Claim(base_, static_cast<std::uint16_t>(base_ + 0x0F), this);
   bus_.Claim(static_cast<std::uint16_t>(base_ + 0x100), static_cast<std::uint16_t>(base_ + 0x107),
              this);

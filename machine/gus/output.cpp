@@ -26,7 +26,7 @@ void Gus::TakeOutput(std::vector<AudioBlock>& out) {
     if (!block.samples.empty()) out.push_back(std::move(block));
   }
   pending_.clear();
-  pending_.push_back(AudioBlock{clock_.RateHz(), {}});
+  clock_.DescribeRate(pending_.emplace_back());
 }
 
 bool Gus::Audible() const {

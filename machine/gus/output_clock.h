@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "machine/audio.h"
 #include "machine/time.h"
 
 namespace machine::gus {
@@ -21,6 +22,11 @@ class OutputClock {
   int Voices() const { return voices_; }
   Picoseconds Epoch() const { return epoch_; }
   std::uint32_t RateHz() const { return 617400u / static_cast<std::uint32_t>(voices_); }
+  void DescribeRate(AudioBlock& block) const {
+    block.rate_hz = RateHz();
+    block.rate_numerator = 617400u;
+    block.rate_denominator = static_cast<std::uint32_t>(voices_);
+  }
 
   // Samples of this epoch produced so far.
   std::uint64_t Produced() const { return produced_; }

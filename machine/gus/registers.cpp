@@ -139,11 +139,8 @@ void Gus::SetActiveVoices(int voices) {
   if (voices == clock_.Voices()) return;
   RenderToNow();
   clock_.Restart(scheduler_.Now(), voices);
-  if (pending_.back().samples.empty()) {
-    pending_.back().rate_hz = clock_.RateHz();
-  } else {
-    pending_.push_back(AudioBlock{clock_.RateHz(), {}});
-  }
+  if (!pending_.back().samples.empty()) pending_.emplace_back();
+  clock_.DescribeRate(pending_.back());
 }
 
 }  // namespace machine
