@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// When the show's pictures change, in SyncTicks from the clock start, as the parts time
+// themselves: absolute thresholds in the opening picture, waits relative to each part's
+// start elsewhere, every wait ending at the first vertical retrace at or after its
+// threshold, and the fractal counted in frames. The music is composed against this.
+namespace compose {
+
+enum class MomentKind {
+  kSection,  // the picture changes as a whole: the music starts a new section here
+  kAccent,   // a change within a part: the music puts a hit or a chord change here
+  kInfo,     // a moment worth knowing that needs no accent
+};
+
+struct ShowMoment {
+  std::string label;
+  std::uint32_t sync_ticks = 0;
+  MomentKind kind = MomentKind::kInfo;
+};
+
+struct ShowTimeline {
+  std::vector<ShowMoment> moments;  // in time order
+
+  // The moment with this label (which must exist).
+  const ShowMoment& At(std::string_view label) const;
+};
+
+// The timeline for a given position of the first vertical retrace after the clock start,
+// as a fraction 0..1 of a frame (it depends on where the opening picture's set-up left the
+// raster; the spread it causes is a few ticks).
+ShowTimeline ModelShowTimeline(double retrace_phase = 0.5);
+
+}  // namespace compose
