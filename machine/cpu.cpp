@@ -63,8 +63,7 @@ std::string_view Cpu::HandlerName(FarPtr target) const {
   return rom ? std::string_view(rom->name) : std::string_view();
 }
 
-void Cpu::Advance(Picoseconds duration) {
-  Picoseconds target = scheduler_.Now() + duration;
+void Cpu::AdvanceTo(Picoseconds target) {
   while (scheduler_.NextDue() <= target) {
     scheduler_.FireNext();
     TakeInterrupts();

@@ -77,7 +77,16 @@ class Cpu {
   void Wait(Picoseconds duration) { Advance(duration); }
 
   // Moves virtual time forward, firing device events and taking interrupts on the way.
-  void Advance(Picoseconds duration);
+  void Advance(Picoseconds duration) {
+    Picoseconds target = scheduler_.Now() + duration;
+    // Most port accesses pass no event and find no interrupt to take: just move the clock.
+    if (target < scheduler_.NextDue() && !halt_requested_ &&
+        !(interrupts_enabled_ && pic_.HasDeliverable())) {
+      scheduler_.MoveTo(target);
+      return;
+    }
+    AdvanceTo(target);
+  }
 
   // The host asks the machine to stop: the next machine call unwinds with Stop{kHalt}.
   void RequestHalt() { halt_requested_ = true; }
@@ -87,6 +96,7 @@ class Cpu {
     std::string name;
     Handler handler;
   };
+  void AdvanceTo(Picoseconds target);
   void TakeInterrupts();
   const RomHandler* FindHandler(FarPtr target) const;
   void CheckHalt();

@@ -19,13 +19,6 @@ void IoBus::Claim(std::uint16_t first, std::uint16_t last, IoDevice* device) {
 
 void IoBus::Release(std::uint16_t first, std::uint16_t last) { Claim(first, last, nullptr); }
 
-std::uint8_t IoBus::In8(std::uint16_t port) {
-  IoDevice* device = devices_[port];
-  std::uint8_t value = device ? device->In8(port) : 0xFF;
-  if (observer_) observer_->OnAccess(IoObserver::Access::kIn8, port, value);
-  return value;
-}
-
 std::uint16_t IoBus::In16(std::uint16_t port) {
   IoDevice* device = devices_[port];
   std::uint16_t value = device ? device->In16(port) : 0xFFFF;

@@ -36,7 +36,14 @@ class IoBus {
   // At most one observer at a time; nullptr removes it.
   void SetObserver(IoObserver* observer) { observer_ = observer; }
 
-  std::uint8_t In8(std::uint16_t port);
+  std::uint8_t In8(std::uint16_t port) {
+    IoDevice* device = devices_[port];
+    std::uint8_t value = device ? device->In8(port) : 0xFF;
+    if (observer_) [[unlikely]] {
+      observer_->OnAccess(IoObserver::Access::kIn8, port, value);
+    }
+    return value;
+  }
   std::uint16_t In16(std::uint16_t port);
   void Out8(std::uint16_t port, std::uint8_t value);
   void Out16(std::uint16_t port, std::uint16_t value);
