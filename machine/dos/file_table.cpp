@@ -52,13 +52,14 @@ std::expected<std::string, DosError> CanonicalDosName(std::string_view name) {
 }
 
 std::expected<std::filesystem::path, DosError> FileTable::Find(const std::string& canonical) const {
+  // Host errors (no such folder, no permission) just mean the file is not there.
   std::error_code error;
   std::vector<std::filesystem::path> matches;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    std::string host_name = entry.path().filename().string();
-    if (Upper(host_name) != canonical) continue;
+  for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (Upper(entry->path().filename().string()) != canonical) continue;
     std::error_code status_error;
-    if (entry.is_regular_file(status_error)) matches.push_back(entry.path());
+    if (entry->is_regular_file(status_error)) matches.push_back(entry->path());
   }
   if (matches.empty()) return std::unexpected(DosError::kFileNotFound);
   // Several host files may differ only in case; take the same one on every run.
