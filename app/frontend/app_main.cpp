@@ -17,8 +17,10 @@
 #include "app/frontend/machine_setup.h"
 #include "app/frontend/options.h"
 #include "app/frontend/output_error.h"
+#include "app/frontend/png_frames_output.h"
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
+#include "app/frontend/wav_output.h"
 #include "machine/machine.h"
 #include "show/driver/show_program.h"
 
@@ -97,9 +99,19 @@ int RunPlonderijk(int argc, char** argv) {
   try {
     bool with_sound = machine.gus() != nullptr;
     std::unique_ptr<FfmpegRecorder> recorder;
+    std::unique_ptr<WavOutput> wav;
+    std::unique_ptr<PngFramesOutput> frames;
     if (options.record_file) {
       recorder = std::make_unique<FfmpegRecorder>(*options.record_file, options.fps, with_sound);
       runner.AddOutput(*recorder);
+    }
+    if (options.wav_file) {
+      wav = std::make_unique<WavOutput>(*options.wav_file);
+      runner.AddOutput(*wav);
+    }
+    if (options.frames_dir) {
+      frames = std::make_unique<PngFramesOutput>(*options.frames_dir);
+      runner.AddOutput(*frames);
     }
     std::ofstream timeline_file;
     std::unique_ptr<TimelineWriter> timeline;

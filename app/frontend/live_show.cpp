@@ -19,15 +19,17 @@ std::unique_ptr<LiveShow> LiveShow::Open(std::string& error) {
   std::unique_ptr<LiveWindow> window = LiveWindow::Open(error);
   if (!window) return nullptr;
   std::string sound_error;
-  std::unique_ptr<HostSound> sound = HostSound::Open(sound_error);
+  std::unique_ptr<SdlAudioOutput> sound = SdlAudioOutput::Open(sound_error);
   if (!sound) {
     std::cerr << "plonderijk: no sound device (" << sound_error << "); the show runs silent\n";
   }
   return std::unique_ptr<LiveShow>(new LiveShow(std::move(window), std::move(sound)));
 }
 
-LiveShow::LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<HostSound> sound)
-    : window_(std::move(window)), sound_(std::move(sound)) {}
+LiveShow::LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<SdlAudioOutput> sound)
+    : window_(std::move(window)), sound_(std::move(sound)) {
+  if (sound_) resampler_ = std::make_unique<Resampler>(sound_->rate_hz());
+}
 
 double LiveShow::HeardSeconds(double newest_seconds) {
   if (sound_) return newest_seconds - sound_->QueuedSeconds();
@@ -57,7 +59,11 @@ void LiveShow::PresentDue(double heard_seconds) {
 
 LiveInput LiveShow::OnFrame(const machine::Frame& frame,
                             std::span<const machine::AudioBlock> sound) {
-  if (sound_) sound_->Queue(sound);
+  if (sound_) {
+    converted_.clear();
+    resampler_->Convert(sound, converted_);
+    sound_->Queue(converted_);
+  }
   machine::Frame copy;
   if (!spare_.empty()) {
     copy = std::move(spare_.back());

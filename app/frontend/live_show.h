@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/frontend/host_sound.h"
+#include "app/audio/resampler.h"
+#include "app/audio/sdl_audio_output.h"
 #include "app/frontend/live_presenter.h"
 #include "app/frontend/live_window.h"
 
@@ -29,14 +30,16 @@ class LiveShow : public LivePresenter {
 
  private:
   using Clock = std::chrono::steady_clock;
-  LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<HostSound> sound);
+  LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<SdlAudioOutput> sound);
   // The virtual time being heard now.
   double HeardSeconds(double newest_seconds);
   // Shows the newest waiting frame whose moment has been heard.
   void PresentDue(double heard_seconds);
 
   std::unique_ptr<LiveWindow> window_;
-  std::unique_ptr<HostSound> sound_;
+  std::unique_ptr<SdlAudioOutput> sound_;
+  std::unique_ptr<Resampler> resampler_;  // the card's rate to the device's
+  std::vector<machine::StereoSample> converted_;
   std::deque<machine::Frame> waiting_;
   std::vector<machine::Frame> spare_;
   // Wall-clock pacing without a sound device: virtual time `origin_seconds_` at `origin_`.

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/audio/resampler.h"
 #include "app/frontend/live_presenter.h"
 #include "app/frontend/media_output.h"
 #include "app/frontend/progress_display.h"
-#include "app/frontend/sound_converter.h"
 #include "app/frontend/timeline_writer.h"
 #include "machine/machine.h"
 
@@ -59,7 +59,7 @@ class ShowRunner : public machine::FrameSink {
   LivePresenter* live_ = nullptr;
   ProgressDisplay* progress_ = nullptr;
   std::function<std::uint32_t()> sync_ticks_;
-  SoundConverter converter_;
+  Resampler converter_;
 
   std::vector<machine::AudioBlock> sound_;
   std::vector<machine::StereoSample> converted_;

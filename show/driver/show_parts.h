@@ -5,11 +5,15 @@
 namespace show {
 
 class Player;
+class LogoScroller;
+class OpeningPicture;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
   machine::Cpu& cpu;
   Player& player;
+  LogoScroller& logo;
+  OpeningPicture& opening;
 };
 
 }  // namespace show

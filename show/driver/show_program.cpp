@@ -9,7 +9,9 @@ ShowProgram::ShowProgram(machine::Cpu& cpu) : ShowProgram(cpu, ShowSequence()) {
 ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
     : sequence_(sequence),
       player_(cpu),
-      parts_{cpu, player_},
+      logo_(cpu),
+      opening_(cpu, player_),
+      parts_{cpu, player_, logo_, opening_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

@@ -7,6 +7,8 @@
 #include "machine/registers.h"
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/logo_scroller/logo_scroller.h"
+#include "show/parts/opening_picture/opening_picture.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -38,6 +40,8 @@ class ShowProgram {
  private:
   std::span<const ShowStep> sequence_;
   Player player_;
+  LogoScroller logo_;
+  OpeningPicture opening_;
   ShowParts parts_;
   ShowDriver driver_;
 };

@@ -5,6 +5,8 @@
 #include "machine/registers.h"
 #include "show/display/vga_recipes.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/logo_scroller/logo_scroller.h"
+#include "show/parts/opening_picture/opening_picture.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -19,10 +21,15 @@ void SetTextMode(machine::Cpu& cpu) {
 
 // Step numbers follow the complete show; parts not built yet are not in the table.
 constexpr std::array kSequence = {
+    ShowStep{1, "logo intro", [](ShowParts& p) { p.logo.LogoIntro(); }, 2.8},
+    // Starts the music.
+    ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},
     ShowStep{17, "PlayerFree", [](ShowParts& p) { p.player.PlayerFree(); }},
+    // In silence: the clock has stopped.
+    ShowStep{18, "logo outro", [](ShowParts& p) { p.logo.LogoOutro(); }, 4.9},
     ShowStep{19, "text mode", [](ShowParts& p) { SetTextMode(p.cpu); }},
 };
 
