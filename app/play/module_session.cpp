@@ -1,0 +1,215 @@
+#include "app/play/module_session.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+#include "machine/time.h"
+
+namespace app {
+
+namespace {
+
+// The module as the machine's DOS sees it, in a folder of its own.
+constexpr std::string_view kDosName = "MODULE.MOD";
+// No MOD is larger: 255 patterns of 32 channels and 31 samples of 128 KB.
+constexpr std::uintmax_t kLargestModuleBytes = 8u << 20;
+constexpr machine::Picoseconds kStep = 20 * machine::kMillisecond;
+// Without a limit, a song that never ends by the rules of SongEnd stops after an hour.
+constexpr double kLongestSongSeconds = 3600;
+
+// A temporary folder holding a copy of the module, removed with the object.
+class ModuleFolder {
+ public:
+  ~ModuleFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  bool Prepare(const std::filesystem::path& module_file, std::string& error) {
+    std::ifstream in(module_file, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(module_file, ec)) {
+      error = fmt::format("cannot read {}", module_file.string());
+      return false;
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "plonderijk-play-XXXXXX").string();
+    if (ec || mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot create a temporary folder";
+      return false;
+    }
+    path_ = pattern;
+    std::vector<char> bytes(kLargestModuleBytes);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::ofstream out(path_ / kDosName, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      error = "cannot write a temporary copy of the module";
+      return false;
+    }
+    return true;
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string LoadError(std::uint8_t error) {
+  switch (error) {
+    case show::kLoadNotRecognised:
+      return "not a module this player knows (no MOD signature at byte 1080, and no MTM header)";
+    case show::kLoadShortSample:
+      return "the file ends before the sample data its headers describe";
+    case show::kLoadNoMemory:
+      return "the module does not fit in the machine's memory";
+    default:
+      return fmt::format("the module could not be loaded (error {})", error);
+  }
+}
+
+}  // namespace
+
+ModuleSession::ModuleSession(const PlayOptions& options, SoundSink& sink, SessionObserver& observer,
+                             std::function<bool()> stop_requested)
+    : options_(options),
+      sink_(sink),
+      observer_(observer),
+      stop_requested_(std::move(stop_requested)),
+      resampler_(sink.rate_hz()) {}
+
+SessionResult ModuleSession::Run() {
+  ModuleFolder folder;
+  if (!folder.Prepare(options_.module_file, result_.error)) return result_;
+  machine::MachineConfig config;
+  config.data_dir = folder.path();
+  machine::Machine pc(config);
+  machine_ = &pc;
+  pc.Run([this](machine::Cpu& cpu, machine::Registers& start) { Program(cpu, start); });
+  machine_ = nullptr;
+  if (!result_.error.empty()) return result_;
+  std::string error;
+  if (!sink_.Finish(error)) {
+    result_.error = error;
+    return result_;
+  }
+  result_.ok = true;
+  result_.samples = written_;
+  return result_;
+}
+
+void ModuleSession::Program(machine::Cpu& cpu, const machine::Registers& start) {
+  // The program's block down to its stack, so that DOS has memory to give.
+  machine::Registers regs;
+  regs.ax = 0x4A00;
+  regs.es = start.ds;
+  regs.bx = static_cast<std::uint16_t>((start.ss - start.ds) + start.sp / 16 + 1);
+  cpu.Int(0x21, regs);
+  show::Player player(cpu);
+  if (!LoadModule(cpu, player, start.ds)) return;
+  observer_.OnLoaded(player.data());
+  PlayUntilTheEnd(cpu, player);
+}
+
+bool ModuleSession::LoadModule(machine::Cpu&, show::Player& player, std::uint16_t psp) {
+  if (player.PlayerInit(7, 0, psp).carry) {
+    result_.error = "the machine's sound card did not answer";
+    return false;
+  }
+  show::PlayerLoadResult load = player.PlayerLoad(0, kDosName);
+  if (load.carry) {
+    result_.error = LoadError(load.error);
+    return false;
+  }
+  const show::PlayerData& data = player.data();
+  if (data.ModuleFormat == show::kModuleFormatMtm) {
+    result_.error = "MTM modules are recognised but not supported: only MOD modules play";
+    return false;
+  }
+  if (data.ChannelCount == 0) {
+    result_.error = "the module has no channels (its tag is 00CH)";
+    return false;
+  }
+  return true;
+}
+
+void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
+  player.PlayerSetMasterVolume(64);
+  machine_->gus()->TakeOutput(blocks_);  // the silence of the load is not part of the song
+  blocks_.clear();
+  double limit_s = options_.seconds.value_or(kLongestSongSeconds);
+  auto limit = static_cast<std::uint64_t>(limit_s * sink_.rate_hz());
+  result_.end_reason = options_.seconds ? fmt::format("{} seconds played", limit_s)
+                                        : "stopped after an hour: the song does not end";
+  end_ = limit;
+  player.SetRowObserver([this, &player, &cpu](const show::RowEvent& row) {
+    OnRow(row, player.data(), cpu.memory());
+  });
+  player.PlayerStartClock(2);
+  while (position_ < *end_) {
+    cpu.Wait(kStep);
+    Pump();
+    if (stop_requested_ && stop_requested_()) {
+      result_.end_reason = "stopped";
+      break;
+    }
+  }
+  player.PlayerStopClock();
+  player.PlayerFree();
+  Pump();
+  resampler_.Flush(converted_);
+  WriteConverted();
+}
+
+void ModuleSession::OnRow(const show::RowEvent& row, const show::PlayerData& data,
+                          machine::Memory& memory) {
+  Pump();
+  std::optional<SongEnd::Verdict> verdict = song_end_.OnRow(row, data, memory);
+  if (verdict && position_ + verdict->ticks_to_play * SamplesPerTick(data) < *end_) {
+    end_ = position_ + verdict->ticks_to_play * SamplesPerTick(data);
+    result_.end_reason = "end of the song: " + verdict->reason;
+  }
+  if (position_ < *end_) observer_.OnRow({position_, row.OrderPosition, row.Row, row.Pattern});
+}
+
+void ModuleSession::Pump() {
+  blocks_.clear();
+  machine_->gus()->TakeOutput(blocks_);
+  std::uint32_t out_rate = sink_.rate_hz();
+  for (const machine::AudioBlock& block : blocks_) {
+    if (block.rate_hz == 0) continue;
+    if (block.rate_hz != carry_rate_hz_) {
+      carry_rate_hz_ = block.rate_hz;
+      position_carry_ = 0;
+    }
+    std::uint64_t scaled = position_carry_ + block.samples.size() * std::uint64_t{out_rate};
+    position_ += scaled / block.rate_hz;
+    position_carry_ = scaled % block.rate_hz;
+  }
+  resampler_.Convert(blocks_, converted_);
+  WriteConverted();
+}
+
+void ModuleSession::WriteConverted() {
+  std::uint64_t room = *end_ > written_ ? *end_ - written_ : 0;
+  std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(room, converted_.size()));
+  if (count > 0) {
+    sink_.Write(std::span(converted_.data(), count));
+    written_ += count;
+    observer_.OnSoundWritten(written_);
+  }
+  converted_.clear();
+}
+
+// PC-timer clock: a tick every TempoModulus / TempoIncrement interrupts of 2386 / 1193182 s.
+std::uint64_t ModuleSession::SamplesPerTick(const show::PlayerData& data) const {
+  if (data.TempoIncrement == 0) return 0;
+  double seconds = 2386.0 / 1193182.0 * data.TempoModulus / data.TempoIncrement;
+  return static_cast<std::uint64_t>(seconds * sink_.rate_hz());
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/audio/resampler.h"
+#include "app/play/play_options.h"
+#include "app/play/song_end.h"
+#include "app/play/sound_sink.h"
+#include "machine/machine.h"
+#include "show/player/player.h"
+
+namespace app {
+
+// A row as heard: the output sample at which it was decoded.
+struct PlayedRow {
+  std::uint64_t sample = 0;
+  int order = 0;
+  int row = 0;
+  int pattern = 0;
+};
+
+// What a front end learns while a module plays.
+class SessionObserver {
+ public:
+  virtual ~SessionObserver() = default;
+  virtual void OnLoaded(const show::PlayerData&) {}
+  virtual void OnRow(const PlayedRow&) {}
+  virtual void OnSoundWritten(std::uint64_t /*samples*/) {}
+};
+
+struct SessionResult {
+  bool ok = false;
+  std::string error;       // when not ok: what was wrong with the module or the output
+  std::string end_reason;  // when ok: why playing stopped
+  std::uint64_t samples = 0;
+};
+
+// Plays one module file on a machine of its own through the show's player: the file is put
+// into the machine's DOS folder, a small program loads it (PlayerInit, PlayerLoad, master
+// volume 64) and starts the player clock on the PC timer, and the card's sound goes to the
+// sink until the song ends, the time limit passes or the caller asks to stop.
+class ModuleSession {
+ public:
+  ModuleSession(const PlayOptions& options, SoundSink& sink, SessionObserver& observer,
+                std::function<bool()> stop_requested = {});
+
+  SessionResult Run();
+
+ private:
+  void Program(machine::Cpu& cpu, const machine::Registers& start);
+  bool LoadModule(machine::Cpu& cpu, show::Player& player, std::uint16_t psp);
+  void PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player);
+  void OnRow(const show::RowEvent& row, const show::PlayerData& data, machine::Memory& memory);
+  // Takes the card's sound made so far, converts it and writes it, up to the end if set.
+  void Pump();
+  void WriteConverted();
+  std::uint64_t SamplesPerTick(const show::PlayerData& data) const;
+
+  const PlayOptions& options_;
+  SoundSink& sink_;
+  SessionObserver& observer_;
+  std::function<bool()> stop_requested_;
+  machine::Machine* machine_ = nullptr;
+  Resampler resampler_;
+  SongEnd song_end_;
+  std::vector<machine::AudioBlock> blocks_;
+  std::vector<machine::StereoSample> converted_;
+  std::uint64_t position_ = 0;  // card sound so far, in samples at the sink's rate
+  std::uint64_t position_carry_ = 0;
+  std::uint32_t carry_rate_hz_ = 0;
+  std::uint64_t written_ = 0;
+  std::optional<std::uint64_t> end_;
+  SessionResult result_;
+};
+
+}  // namespace app

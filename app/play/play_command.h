@@ -1,0 +1,33 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "app/play/play_options.h"
+
+namespace app {
+
+// `plonderijk play FILE`: plays a MOD module through the show's player on the modelled card,
+// to the sound device in real time or to a WAV file as fast as the host allows.
+//
+//   app::PlayCommand play(cli);      // before parsing
+//   CLI11_PARSE(cli, argc, argv);
+//   if (play.Chosen()) return play.Run();
+class PlayCommand {
+ public:
+  explicit PlayCommand(CLI::App& cli);
+  PlayCommand(const PlayCommand&) = delete;
+  PlayCommand& operator=(const PlayCommand&) = delete;
+
+  bool Chosen() const { return command_->parsed(); }
+  // Plays as asked; the process exit code (0 played, 1 bad input or output).
+  int Run() const;
+
+ private:
+  CLI::App* command_;
+  PlayOptions options_;
+};
+
+// The same without a command line.
+int RunPlay(const PlayOptions& options);
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#include "app/play/play_report.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+// The song name as printable text: the 20 bytes up to the first zero, control bytes shown as
+// spaces.
+std::string SongName(const show::PlayerData& data) {
+  std::string name;
+  for (std::uint8_t c : data.SongName) {
+    if (c == 0) break;
+    name.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ');
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+PlayReport::PlayReport(std::uint32_t rate_hz, bool live, bool quiet)
+    : rate_hz_(rate_hz),
+      live_(live),
+      show_status_(!quiet && isatty(STDERR_FILENO)),
+      quiet_(quiet) {}
+
+PlayReport::~PlayReport() {
+  std::string ignored;
+  CloseRowsFile(ignored);
+}
+
+bool PlayReport::OpenRowsFile(const std::filesystem::path& path, std::string& error) {
+  rows_path_ = path;
+  rows_.open(path, std::ios::trunc);
+  if (!rows_) {
+    error = fmt::format("cannot create {}", path.string());
+    return false;
+  }
+  rows_ << "# output sample, order position, row\n";
+  return true;
+}
+
+bool PlayReport::CloseRowsFile(std::string& error) {
+  if (!rows_.is_open()) return true;
+  rows_.close();
+  if (!rows_) {
+    error = fmt::format("cannot write {}", rows_path_.string());
+    return false;
+  }
+  return true;
+}
+
+void PlayReport::OnLoaded(const show::PlayerData& data) {
+  song_length_ = data.SongLength;
+  if (quiet_) return;
+  std::string name = SongName(data);
+  int samples = 0;
+  for (int i = 0; i < data.SampleCount && i < show::kSampleRecordCount; ++i) {
+    samples += data.SampleRecords[i].Length > 0 ? 1 : 0;
+  }
+  fmt::print("{}  ({} channels, {} positions, {} patterns, {} samples){}\n",
+             name.empty() ? "(no name)" : "\"" + name + "\"", data.ChannelCount, data.SongLength,
+             data.PatternCount, samples, live_ ? "" : "");
+  std::fflush(stdout);
+}
+
+void PlayReport::OnRow(const PlayedRow& row) {
+  if (rows_.is_open()) rows_ << row.sample << ' ' << row.order << ' ' << row.row << '\n';
+  if (!show_status_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (status_shown_ && now - last_status_ < std::chrono::milliseconds(live_ ? 20 : 200)) return;
+  last_status_ = now;
+  status_shown_ = true;
+  fmt::print(stderr, "\r  {}  position {:3}/{}  pattern {:3}  row {:2} ", Time(row.sample),
+             row.order, song_length_, row.pattern, row.row);
+  std::fflush(stderr);
+}
+
+void PlayReport::Finish(const SessionResult& result) {
+  if (status_shown_) fmt::print(stderr, "\r{:60}\r", "");
+  if (!quiet_ && result.ok) {
+    fmt::print("{} ({})\n", result.end_reason, Time(result.samples));
+  }
+}
+
+std::string PlayReport::Time(std::uint64_t sample) const {
+  std::uint64_t tenths = sample * 10 / rate_hz_;
+  return fmt::format("{}:{:02}.{}", tenths / 600, tenths / 10 % 60, tenths % 10);
+}
+
+}  // namespace app

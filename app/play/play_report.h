@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "app/play/module_session.h"
+
+namespace app {
+
+// The terminal side of `play`: the song's name and shape when it is loaded, the order and
+// row as it plays (on a terminal, one line rewritten in place), and the rows file.
+class PlayReport : public SessionObserver {
+ public:
+  PlayReport(std::uint32_t rate_hz, bool live, bool quiet);
+  ~PlayReport() override;
+
+  // False with `error` set when the rows file cannot be created.
+  bool OpenRowsFile(const std::filesystem::path& path, std::string& error);
+  bool CloseRowsFile(std::string& error);
+  void Finish(const SessionResult& result);
+
+  void OnLoaded(const show::PlayerData& data) override;
+  void OnRow(const PlayedRow& row) override;
+
+ private:
+  std::string Time(std::uint64_t sample) const;
+
+  std::uint32_t rate_hz_;
+  bool live_;
+  bool show_status_;
+  bool quiet_;
+  int song_length_ = 0;
+  std::ofstream rows_;
+  std::filesystem::path rows_path_;
+  std::chrono::steady_clock::time_point last_status_{};
+  bool status_shown_ = false;
+};
+
+}  // namespace app
