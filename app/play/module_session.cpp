@@ -169,8 +169,8 @@ void ModuleSession::OnRow(const show::RowEvent& row, const show::PlayerData& dat
                           machine::Memory& memory) {
   Pump();
   std::optional<SongEnd::Verdict> verdict = song_end_.OnRow(row, data, memory);
-  if (verdict && position_ + verdict->ticks_to_play * SamplesPerTick(data) < *end_) {
-    end_ = position_ + verdict->ticks_to_play * SamplesPerTick(data);
+  if (verdict && position_ + SamplesForTicks(data, verdict->ticks_to_play) < *end_) {
+    end_ = position_ + SamplesForTicks(data, verdict->ticks_to_play);
     result_.end_reason = "end of the song: " + verdict->reason;
   }
   if (position_ < *end_) observer_.OnRow({position_, row.OrderPosition, row.Row, row.Pattern});
@@ -206,9 +206,10 @@ void ModuleSession::WriteConverted() {
 }
 
 // PC-timer clock: a tick every TempoModulus / TempoIncrement interrupts of 2386 / 1193182 s.
-std::uint64_t ModuleSession::SamplesPerTick(const show::PlayerData& data) const {
+std::uint64_t ModuleSession::SamplesForTicks(const show::PlayerData& data,
+                                             std::uint32_t ticks) const {
   if (data.TempoIncrement == 0) return 0;
-  double seconds = 2386.0 / 1193182.0 * data.TempoModulus / data.TempoIncrement;
+  double seconds = ticks * 2386.0 / 1193182.0 * data.TempoModulus / data.TempoIncrement;
   return static_cast<std::uint64_t>(seconds * sink_.rate_hz());
 }
 

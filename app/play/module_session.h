@@ -58,7 +58,7 @@ class ModuleSession {
   // Takes the card's sound made so far, converts it and writes it, up to the end if set.
   void Pump();
   void WriteConverted();
-  std::uint64_t SamplesPerTick(const show::PlayerData& data) const;
+  std::uint64_t SamplesForTicks(const show::PlayerData& data, std::uint32_t ticks) const;
 
   const PlayOptions& options_;
   SoundSink& sink_;

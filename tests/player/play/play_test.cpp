@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/audio/resampler.h"
+#include "app/audio/wav_writer.h"
+#include "app/play/module_session.h"
+#include "tests/module/mod_builder.h"
+#include "tests/player/player_machine.h"
+
+namespace app {
+namespace {
+
+using test_support::ModBuilder;
+using test_support::ScratchFolder;
+
+class MemorySink : public SoundSink {
+ public:
+  std::uint32_t rate_hz() const override { return 44100; }
+  void Write(std::span<const machine::StereoSample> s) override {
+    samples.insert(samples.end(), s.begin(), s.end());
+  }
+  bool Finish(std::string&) override { return true; }
+  std::vector<machine::StereoSample> samples;
+};
+
+class RowLog : public SessionObserver {
+ public:
+  void OnRow(const PlayedRow& row) override { rows.push_back(row); }
+  std::vector<PlayedRow> rows;
+};
+
+struct Played {
+  SessionResult result;
+  std::vector<PlayedRow> rows;
+  std::vector<machine::StereoSample> samples;
+};
+
+Played Play(const ScratchFolder& folder, const std::vector<std::uint8_t>& bytes,
+            std::optional<double> seconds = std::nullopt) {
+  folder.Write("song.mod", bytes);
+  PlayOptions options;
+  options.module_file = folder.path() / "song.mod";
+  options.seconds = seconds;
+  MemorySink sink;
+  RowLog log;
+  ModuleSession session(options, sink, log);
+  Played played{session.Run(), log.rows, sink.samples};
+  return played;
+}
+
+ModBuilder Song() {
+  ModBuilder mod;
+  mod.SetSample(1, {64, 0, 64, 0, 64});
+  mod.Orders({0, 1}).Cell(0, 0, 0, 1, 428).Cell(1, 0, 1, 1, 214);
+  return mod;
+}
+
+// Output samples per row at speed 6 and 125 BPM: 60 interrupts of 2386 / 1193182 s.
+constexpr double kRowSamples = 60 * 2386.0 / 1193181.8 * 44100;
+
+TEST(PlaySession, SongEndsWhereItWrapsAndEveryRowIsLogged) {
+  ScratchFolder folder;
+  Played p = Play(folder, Song().Build());
+  ASSERT_TRUE(p.result.ok) << p.result.error;
+  EXPECT_NE(p.result.end_reason.find("back to order position 0"), std::string::npos);
+  ASSERT_EQ(p.rows.size(), 128u);
+  EXPECT_NEAR(static_cast<double>(p.rows[0].sample), 61 * 2386.0 / 1193181.8 * 44100, 3.0);
+  EXPECT_EQ(p.rows[64].order, 1);
+  EXPECT_EQ(p.rows[64].row, 0);
+  EXPECT_EQ(p.rows[127].row, 63);
+  // The sound stops where the first row would start again.
+  double expected_end = static_cast<double>(p.rows[127].sample) + kRowSamples;
+  EXPECT_NEAR(static_cast<double>(p.samples.size()), expected_end, 3.0);
+  EXPECT_EQ(p.result.samples, p.samples.size());
+}
+
+TEST(PlaySession, JumpToTheSamePositionEndsTheSongButAPatternLoopDoesNot) {
+  ScratchFolder folder;
+  ModBuilder jump = Song();
+  jump.Cell(1, 10, 2, 0, 0, 0xB, 0x01);
+  Played j = Play(folder, jump.Build());
+  ASSERT_TRUE(j.result.ok);
+  EXPECT_NE(j.result.end_reason.find("repeats"), std::string::npos) << j.result.end_reason;
+  EXPECT_EQ(j.rows.size(), 64u + 11u);
+
+  ModBuilder loop = Song();
+  loop.Cell(0, 4, 3, 0, 0, 0xE, 0x60).Cell(0, 7, 3, 0, 0, 0xE, 0x62);
+  Played l = Play(folder, loop.Build());
+  ASSERT_TRUE(l.result.ok);
+  EXPECT_NE(l.result.end_reason.find("back to order position 0"), std::string::npos);
+  EXPECT_EQ(l.rows.size(), 128u + 8u);
+}
+
+TEST(PlaySession, SpeedZeroEndsTheSongOneRowLater) {
+  ScratchFolder folder;
+  ModBuilder mod = Song();
+  mod.Cell(0, 2, 2, 0, 0, 0xF, 0x00);
+  Played p = Play(folder, mod.Build());
+  ASSERT_TRUE(p.result.ok);
+  EXPECT_NE(p.result.end_reason.find("speed 0"), std::string::npos);
+  ASSERT_EQ(p.rows.size(), 3u);
+  EXPECT_NEAR(static_cast<double>(p.samples.size()),
+              static_cast<double>(p.rows[2].sample) + kRowSamples, 2.0);
+}
+
+TEST(PlaySession, TimeLimit) {
+  ScratchFolder folder;
+  Played p = Play(folder, Song().Build(), 0.5);
+  ASSERT_TRUE(p.result.ok);
+  EXPECT_EQ(p.samples.size(), 22050u);
+  EXPECT_EQ(p.rows.size(), 4u);  // rows at 0.12, 0.24, 0.36 and 0.48 s
+}
+
+struct BadModuleCase {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+  const char* message;
+};
+
+TEST(PlaySession, BadModulesGetAClearMessage) {
+  std::vector<std::uint8_t> mtm(1084, 0);
+  mtm[0] = 'M', mtm[1] = 'T', mtm[2] = 'M', mtm[32] = 64;
+  ModBuilder short_samples = Song();
+  std::vector<std::uint8_t> cut = short_samples.Build();
+  cut.resize(cut.size() - 10);
+  const std::vector<BadModuleCase> cases = {
+      {"MTM", mtm, "MTM modules are recognised but not supported"},
+      {"no channels", ModBuilder("00CH", 0).Build(), "no channels"},
+      {"text", std::vector<std::uint8_t>(2000, 'a'), "not a module"},
+      {"empty file", {}, "not a module"},
+      {"cut in the samples", cut, "ends before the sample data"},
+  };
+  for (const BadModuleCase& c : cases) {
+    ScratchFolder folder;
+    Played p = Play(folder, c.bytes);
+    EXPECT_FALSE(p.result.ok) << c.what;
+    EXPECT_NE(p.result.error.find(c.message), std::string::npos)
+        << c.what << ": " << p.result.error;
+    EXPECT_TRUE(p.samples.empty()) << c.what;
+  }
+}
+
+TEST(PlaySession, SixteenChannelsAreConvertedToTheOutputRate) {
+  ScratchFolder folder;
+  ModBuilder mod("16CH", 16);
+  mod.SetSample(1, {64, 0, 64, 0, 64}).Cell(0, 0, 9, 1, 428);
+  Played p = Play(folder, mod.Build(), 1.0);
+  ASSERT_TRUE(p.result.ok);
+  EXPECT_EQ(p.samples.size(), 44100u);
+  // The first row at 61 interrupts, counted in output samples.
+  EXPECT_NEAR(static_cast<double>(p.rows[0].sample), 61 * 2386.0 / 1193181.8 * 44100, 3.0);
+}
+
+TEST(Resampler, SameRatePassesThroughAndOtherRatesKeepTheirDuration) {
+  Resampler resampler(44100);
+  machine::AudioBlock same{44100, std::vector<machine::StereoSample>(1000, {100, -100})};
+  machine::AudioBlock slow{38587, {}};
+  for (int i = 0; i < 38587; ++i) {
+    auto v = static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / 38587));
+    slow.samples.push_back({v, v});
+  }
+  std::vector<machine::StereoSample> out;
+  resampler.Convert(std::span(&same, 1), out);
+  EXPECT_EQ(out, same.samples);
+  out.clear();
+  resampler.Convert(std::span(&slow, 1), out);
+  resampler.Flush(out);
+  EXPECT_NEAR(static_cast<double>(out.size()), 44100, 2);
+  int rising = 0;
+  for (std::size_t i = 1; i < out.size(); ++i) rising += (out[i - 1].left < 0 && out[i].left >= 0);
+  EXPECT_NEAR(rising, 440, 2);
+}
+
+TEST(WavWriter, HeaderDescribesTheSamples) {
+  ScratchFolder folder;
+  WavWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(folder.path() / "out.wav", 22050, error));
+  std::vector<machine::StereoSample> samples = {{1, -1}, {0x1234, -0x1234}, {32767, -32768}};
+  writer.Write(samples);
+  ASSERT_TRUE(writer.Close(error));
+  std::ifstream in(folder.path() / "out.wav", std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 44u + 12u);
+  auto u32 = [&](int at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+  };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(u32(4), 36u + 12u);
+  EXPECT_EQ(u32(24), 22050u);
+  EXPECT_EQ(u32(28), 22050u * 4);
+  EXPECT_EQ(u32(40), 12u);
+  EXPECT_EQ(bytes[44 + 4], 0x34);
+  EXPECT_EQ(bytes[44 + 5], 0x12);
+  EXPECT_EQ(bytes[44 + 10], 0x00);
+  EXPECT_EQ(bytes[44 + 11], 0x80);
+}
+
+}  // namespace
+}  // namespace app
