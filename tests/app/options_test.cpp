@@ -1,0 +1,105 @@
+#include "app/frontend/options.h"
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+
+#include "app/frontend/app_main.h"
+#include "app/frontend/machine_setup.h"
+
+namespace app {
+namespace {
+
+int RunWith(std::vector<std::string> args) {
+  args.insert(args.begin(), "plonderijk");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return RunPlonderijk(static_cast<int>(argv.size()), argv.data());
+}
+
+// Bad options end with the usage and exit code 2, before anything runs.
+TEST(Options, BadOptionsExitWithTwo) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"--card-memory", "300"},
+                                             {"--dos-memory", "32"},
+                                             {"--dos-memory", "700"},
+                                             {"--from", "5", "--to", "2"},
+                                             {"--to", "0"},
+                                             {"--fps", "0"},
+                                             {"--data", "/nonexistent/folder"},
+                                             {"--escape-at", "-1"},
+                                             {"--wav"},
+                                             {"extra"}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWith(args), 2) << args[0];
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Usage: plonderijk"), std::string::npos) << args[0];
+  }
+}
+
+TEST(Options, HelpExitsWithZero) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunWith({"--help"}), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("--record FILE"), std::string::npos);
+}
+
+TEST(Options, DefaultsDescribeTheShowsPc) {
+  AppOptions options;
+  CLI::App cli;
+  AddOptions(cli, options);
+  cli.parse(std::vector<std::string>{});
+  machine::MachineConfig config = MakeMachineConfig(options, nullptr);
+  EXPECT_EQ(config.dos_memory_kb, 640u);
+  ASSERT_TRUE(config.ultrasound.has_value());
+  EXPECT_EQ(config.ultrasound->base_port, 0x240);
+  EXPECT_EQ(config.ultrasound->irq, 11);
+  EXPECT_EQ(config.ultrasound->memory_kb, 1024u);
+  EXPECT_EQ(config.ultrasnd_variable, "240,3,3,11,7");
+  EXPECT_EQ(config.data_dir, ".");
+  EXPECT_FALSE(options.HasOfflineOutput());
+}
+
+TEST(Options, MachineFollowsTheOptions) {
+  AppOptions options;
+  CLI::App cli;
+  AddOptions(cli, options);
+  // CLI11 parses a reversed argument list.
+  cli.parse(std::vector<std::string>{"512", "--card-memory", "320", "--dos-memory", "220,1,1,5,5",
+                                     "--ultrasnd"});
+  machine::MachineConfig config = MakeMachineConfig(options, nullptr);
+  EXPECT_EQ(config.dos_memory_kb, 320u);
+  EXPECT_EQ(config.ultrasound->base_port, 0x220);
+  EXPECT_EQ(config.ultrasound->irq, 5);
+  EXPECT_EQ(config.ultrasound->memory_kb, 512u);
+  EXPECT_EQ(config.ultrasnd_variable, "220,1,1,5,5");
+
+  options.no_card = true;
+  options.ultrasnd = "";
+  config = MakeMachineConfig(options, nullptr);
+  EXPECT_FALSE(config.ultrasound.has_value());
+  EXPECT_FALSE(config.ultrasnd_variable.has_value());
+}
+
+// The card sits where the variable says when that is a place the card's jumpers allow.
+TEST(Options, CardFromUltrasnd) {
+  struct Case {
+    const char* value;
+    std::uint16_t port;
+    int irq;
+  };
+  for (const Case& c :
+       {Case{"240,3,3,11,7", 0x240, 11}, Case{"210,1,1,2,2", 0x210, 2},
+        Case{"260,5,5,15,15", 0x260, 15}, Case{"270,1,1,5,5", 0x240, 5},
+        Case{"200,1,1,5,5", 0x240, 5}, Case{"245,1,1,5,5", 0x240, 5},
+        Case{"220,1,1,4,4", 0x220, 11}, Case{"220", 0x220, 11}, Case{"x", 0x240, 11},
+        Case{"", 0x240, 11}, Case{",,,,", 0x240, 11}, Case{" 230 ,1,1, 7 ,7", 0x230, 7}}) {
+    machine::UltrasoundConfig card = CardFromUltrasnd(c.value, 256);
+    EXPECT_EQ(card.base_port, c.port) << c.value;
+    EXPECT_EQ(card.irq, c.irq) << c.value;
+    EXPECT_EQ(card.memory_kb, 256u);
+  }
+}
+
+}  // namespace
+}  // namespace app

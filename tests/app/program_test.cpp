@@ -1,0 +1,175 @@
+// The program as a person runs it: a separate process without a display, its standard output,
+// standard error, exit code and files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frontend/child_process.h"
+#include "show/driver/show_sequence.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+fs::path Fresh(const std::string& name) {
+  fs::path folder = fs::temp_directory_path() / ("plonderijk-app-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the program in `folder` without a display; arguments are single-quoted for the shell.
+Result RunProgram(const fs::path& folder, const std::vector<std::string>& args) {
+  std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                        std::string(PLONDERIJK_EXE) + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " 2>'" + (folder / "stderr.txt").string() + "'";
+  Result result;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadAll(folder / "stderr.txt");
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string kNoCardBox =
+    "╔═─·\n"
+    "│ Quarnelvist Presenteert: Plonderijk, Zembrovaldine  \n"
+    "·       Als je tenminste een gus zou hebben !        ·\n"
+    "    Want dit is dus zo'n No Gus, No Demo - Demo :)   │\n"
+    "                                                  ·─═╝\n";
+const std::string kBannerAndMemoryBox =
+    "╔═─·\n"
+    "│ Quarnelvist Presenteert: Plonderijk, Zembrovaldine ·\n"
+    "· = Hey! Een Gravis Ultieme Geluidskaart gevonden! = │\n"
+    "                                                  ·─═╝\n"
+    "╔═─·\n"
+    "│ Quarnelvist Presenteert: Plonderijk, Zembrovaldine  \n"
+    "·    Als je tenminste 512k op je gus zou hebben !        ·\n"
+    "                                                  ·─═╝\n";
+
+TEST(Program, NoCardPrintsExactlyTheNoCardBox) {
+  fs::path folder = Fresh("no-card");
+  Result result = RunProgram(folder, {"--no-card", "--data", PLONDERIJK_TEST_DATA_DIR});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, kNoCardBox);
+  EXPECT_EQ(result.err.find("zmr-plon.dat"), std::string::npos);
+  // The show ended before the VGA's first frame: no video appears.
+  EXPECT_FALSE(fs::exists(folder / "plonderijk.mp4"));
+}
+
+// The show cannot tell a missing file from too little card memory; the front end adds one
+// line that names the file.
+TEST(Program, MissingDataFileGetsTheMemoryBoxAndOneLine) {
+  fs::path folder = Fresh("no-data");
+  Result result = RunProgram(folder, {"--wav", "sound.wav"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, kBannerAndMemoryBox);
+  std::vector<std::string> mentions;
+  for (const std::string& line : Lines(result.err)) {
+    if (line.find("zmr-plon.dat") != std::string::npos) mentions.push_back(line);
+  }
+  ASSERT_EQ(mentions.size(), 1u) << result.err;
+  EXPECT_NE(mentions[0].find("--data"), std::string::npos);
+}
+
+TEST(Program, TimelineListsTheStepsInTheTablesOrder) {
+  fs::path folder = Fresh("timeline");
+  Result result = RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--timeline",
+                                      "timeline.jsonl", "--wav", "sound.wav"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("Getting Sick And Tired Of Feeling Sick And Tired\n"));
+  std::vector<std::string> lines = Lines(ReadAll(folder / "timeline.jsonl"));
+  std::span<const show::ShowStep> sequence = show::ShowSequence();
+  ASSERT_EQ(lines.size(), sequence.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string head = "{\"step\":" + std::to_string(sequence[i].number) + ",\"name\":\"" +
+                       std::string(sequence[i].name) + "\",\"begin\":{\"frame\":";
+    EXPECT_TRUE(lines[i].starts_with(head)) << lines[i];
+    EXPECT_NE(lines[i].find("\"end\":{\"frame\":"), std::string::npos);
+    EXPECT_NE(lines[i].find("\"sync_ticks\":"), std::string::npos);
+  }
+}
+
+// Two renders of the same stretch give the same bytes: sound and every frame.
+TEST(Program, OfflineRendersAreIdentical) {
+  std::vector<fs::path> folders = {Fresh("same-a"), Fresh("same-b")};
+  for (const fs::path& folder : folders) {
+    Result result = RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--from", "3", "--to",
+                                        "5", "--wav", "sound.wav", "--frames", "frames"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+  }
+  std::string sound = ReadAll(folders[0] / "sound.wav");
+  EXPECT_GT(sound.size(), 44u + 4 * 44100);
+  EXPECT_EQ(sound, ReadAll(folders[1] / "sound.wav"));
+  std::vector<fs::path> frames;
+  for (const auto& entry : fs::directory_iterator(folders[0] / "frames"))
+    frames.push_back(entry.path());
+  EXPECT_NEAR(static_cast<double>(frames.size()), 2 * 70.086, 1.0);
+  for (const fs::path& frame : frames) {
+    EXPECT_EQ(ReadAll(frame), ReadAll(folders[1] / "frames" / frame.filename())) << frame;
+  }
+}
+
+TEST(Program, RecordsAVideoAt43) {
+  if (!FindOnPath("ffmpeg") || !FindOnPath("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+  fs::path folder = Fresh("record");
+  Result result = RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--from", "2", "--to",
+                                      "4", "--record", "show.mp4"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::string probe_command =
+      "ffprobe -v error -show_entries stream=codec_name,width,height,display_aspect_ratio "
+      "-of csv=p=0 '" +
+      (folder / "show.mp4").string() + "'";
+  FILE* probe = popen(probe_command.c_str(), "r");
+  char buffer[4096];
+  std::string streams(buffer, fread(buffer, 1, sizeof buffer, probe));
+  pclose(probe);
+  EXPECT_NE(streams.find("h264,640,400,4:3"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+  // Nothing of the work is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
+}
+
+TEST(Program, WithoutADisplayRecordsPlonderijkMp4) {
+  if (!FindOnPath("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  fs::path folder = Fresh("default");
+  Result result = RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--to", "1"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder / "plonderijk.mp4"));
+  EXPECT_NE(result.err.find("plonderijk.mp4"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
