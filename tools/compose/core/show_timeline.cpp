@@ -171,7 +171,7 @@ ShowTimeline ModelShowTimeline(double retrace_phase) {
   Walker w(retrace_phase);
   OpeningPicture(w);
   TitleCard(w, 0);
-  Phases(w, "tunnel", {1536, 1536, 1536, 1536}, 34, MomentKind::kSection);
+  Phases(w, "tunnel", {1536, 1536, 1536, 1536}, 34, MomentKind::kAccent);
   TitleCard(w, 1);
   Phases(w, "plasma", {4096, 4096, 4096}, 32, MomentKind::kSection);
   TitleCard(w, 2);
