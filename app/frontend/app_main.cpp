@@ -21,6 +21,7 @@
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
 #include "app/frontend/wav_output.h"
+#include "app/play/play_command.h"
 #include "machine/machine.h"
 #include "show/driver/show_program.h"
 
@@ -58,14 +59,16 @@ int RunPlonderijk(int argc, char** argv) {
   AppOptions options;
   CLI::App cli("plonderijk", "plonderijk");
   AddOptions(cli, options);
+  PlayCommand play(cli);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
+    std::cout << (play.Chosen() ? cli.get_subcommand("play")->help() : cli.help());
     return 0;
   } catch (const CLI::ParseError& error) {
-    return Usage(cli, error.what());
+    return Usage(play.Chosen() ? *cli.get_subcommand("play") : cli, error.what());
   }
+  if (play.Chosen()) return play.Run();
   if (auto problem = CheckOptions(options)) return Usage(cli, *problem);
 
   // Without offline outputs: a window when there is a display, else the default recording.
