@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the format reader and the load, from a file (at an offset) and
+// from memory, on a machine with DOS and the card.
+#include <unistd.h>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "machine/machine.h"
+#include "show/module/dos_memory.h"
+#include "show/player/player.h"
+
+namespace {
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() /
+                ("plonderijk-fuzz-module-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+void Load(const std::uint8_t* data, std::size_t size, bool from_memory) {
+  machine::MachineConfig config;
+  config.data_dir = Folder();
+  machine::Machine pc(config);
+  machine::Registers start = pc.dos().StartProgram();
+  machine::Registers regs;
+  regs.ax = 0x4A00;
+  regs.es = start.ds;
+  regs.bx = static_cast<std::uint16_t>((start.ss - start.ds) + start.sp / 16 + 1);
+  pc.cpu().Int(0x21, regs);
+  show::Player player(pc.cpu());
+  if (player.PlayerInit(7, 0, start.ds).carry) __builtin_trap();
+  show::PlayerLoadResult result;
+  if (from_memory) {
+    auto block = show::DosAllocate(pc.cpu(), static_cast<std::uint16_t>(size / 16 + 1));
+    if (!block) return;
+    pc.memory().WriteBlock(machine::FarPtr{0, *block}.Linear(), {data, size});
+    result = player.PlayerLoad(show::kLoadFromMemory, machine::FarPtr{0, *block});
+  } else {
+    std::uint32_t offset = size > 0 ? data[0] % 8 : 0;
+    result = player.PlayerLoad(offset != 0 ? show::kLoadAtOffset : 0, "FUZZ.MOD", offset);
+  }
+  if (!result.carry) player.PlayerFree();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 20)) return 0;
+  {
+    std::ofstream out(Folder() / "FUZZ.MOD", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  Load(data, size, false);
+  if (size <= 200000) Load(data, size, true);
+  return 0;
+}

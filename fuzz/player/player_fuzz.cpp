@@ -1,0 +1,35 @@
+// Loads arbitrary bytes as a module from memory and, when the load accepts them, plays them
+// for ten seconds of player ticks (polled clock at 70 calls per second), with a master
+// volume change half-way.
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/machine.h"
+#include "show/module/dos_memory.h"
+#include "show/player/player.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 200000) return 0;
+  machine::MachineConfig config;
+  machine::Machine pc(config);
+  machine::Registers start = pc.dos().StartProgram();
+  machine::Registers regs;
+  regs.ax = 0x4A00;
+  regs.es = start.ds;
+  regs.bx = static_cast<std::uint16_t>((start.ss - start.ds) + start.sp / 16 + 1);
+  pc.cpu().Int(0x21, regs);
+  show::Player player(pc.cpu());
+  if (player.PlayerInit(7, 0, start.ds).carry) __builtin_trap();
+  auto block = show::DosAllocate(pc.cpu(), static_cast<std::uint16_t>(size / 16 + 1));
+  if (!block) return 0;
+  pc.memory().WriteBlock(machine::FarPtr{0, *block}.Linear(), {data, size});
+  if (player.PlayerLoad(show::kLoadFromMemory, machine::FarPtr{0, *block}).carry) return 0;
+  player.PlayerSetMasterVolume(64);
+  player.PlayerStartClock(0x8000 | 70);
+  for (int poll = 0; poll < 700; ++poll) {
+    player.PlayerPollClock();
+    if (poll == 350) player.PlayerSetMasterVolume(static_cast<std::uint8_t>(size % 65));
+  }
+  player.PlayerStopClock();
+  return 0;
+}
