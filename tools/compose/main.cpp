@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
         "worst peak sum {:.0f} of 32767 at SyncTicks {})\n",
         out_path, track.image.size(), track.module.orders.size(), track.module.patterns.size(),
         track.song_ticks / 500.0762, track.scale, track.worst_sum, track.worst_sum_at);
+    std::string parts;
+    for (double p : track.worst_sum_parts) parts += fmt::format(" {:.0f}", p);
+    fmt::print("compose: channel shares there:{}\n", parts);
   }
   return 0;
 }

@@ -135,6 +135,26 @@ void Arranger::Melody(int row, int channel, Voice voice, std::string_view tokens
   }
 }
 
+void ApplyDefaultLevels(std::vector<Instrument>& instruments, const MixLevels& levels) {
+  auto set = [&](Voice v, int level) {
+    instruments[static_cast<int>(v)].sample.volume = static_cast<std::uint8_t>(level);
+  };
+  set(Voice::kKick, levels.kick);
+  set(Voice::kSnare, levels.snare);
+  set(Voice::kClosedHat, levels.hat);
+  set(Voice::kOpenHat, levels.hat);
+  set(Voice::kCrash, levels.crash);
+  set(Voice::kReverseCrash, levels.reverse_crash);
+  set(Voice::kImpact, levels.impact);
+  set(Voice::kTom, levels.tom);
+  set(Voice::kBass, levels.bass);
+  for (Voice v : {Voice::kPadMinor, Voice::kPadMajor, Voice::kPadSus2}) set(v, levels.pad);
+  for (Voice v : {Voice::kStabMinor, Voice::kStabMajor}) set(v, levels.stab);
+  set(Voice::kLead, levels.lead);
+  set(Voice::kPluck, levels.arp);
+  set(Voice::kBell, levels.bell);
+}
+
 int TokenCount(std::string_view tokens) {
   return static_cast<int>(Tokens(tokens).size());
 }
@@ -154,8 +174,8 @@ void Arranger::Echo(int row, int rows, int delay, int end_row) {
   }
 }
 
-void Arranger::Crash(int row) {
-  song_.Note(row, kFxChannel, Voice::kCrash, 0, levels_.crash);
+void Arranger::Crash(int row, int channel) {
+  song_.Note(row, channel, Voice::kCrash, 0, levels_.crash);
 }
 
 void Arranger::Impact(int row) {
@@ -167,8 +187,8 @@ void Arranger::Stab(int row, std::string_view chord) {
   song_.Note(row, kEchoChannel, StabVoice(c), RootFrom(c, 64), levels_.stab);
 }
 
-void Arranger::Tom(int row, std::string_view note) {
-  song_.Note(row, kEchoChannel, Voice::kTom, ParseNote(note), levels_.tom);
+void Arranger::Tom(int row, std::string_view note, int channel) {
+  song_.Note(row, channel, Voice::kTom, ParseNote(note), levels_.tom);
 }
 
 void Arranger::ReverseCrashInto(int row) {
@@ -182,19 +202,19 @@ void Arranger::ReverseCrashInto(int row) {
   song_.Note(start, kFxChannel, Voice::kReverseCrash, 0, levels_.reverse_crash);
 }
 
-void Arranger::Riser(int row, int rows, int from_level, int to_level) {
+void Arranger::Riser(int row, int rows, int from_level, int to_level, int channel) {
   // From a low rate to four times the rendered one; the period slide runs on the rows
   // between the volume steps.
   constexpr int kFromPeriod = 520, kToPeriod = 90;
-  song_.NoteAtPeriod(row, kFxChannel, Voice::kRiser, kFromPeriod, from_level);
+  song_.NoteAtPeriod(row, channel, Voice::kRiser, kFromPeriod, from_level);
   int slide_rows = 0;
   for (int i = 1; i < rows; ++i) slide_rows += i % 4 != 0;
   const int step = (kFromPeriod - kToPeriod + slide_rows * kSpeed - 1) / (slide_rows * kSpeed);
   for (int i = 1; i < rows; ++i) {
     if (i % 4 == 0) {
-      song_.Volume(row + i, kFxChannel, from_level + (to_level - from_level) * i / rows);
+      song_.Volume(row + i, channel, from_level + (to_level - from_level) * i / rows);
     } else {
-      song_.Effect(row + i, kFxChannel, 0x1, step);
+      song_.Effect(row + i, channel, 0x1, step);
     }
   }
 }

@@ -18,16 +18,20 @@ namespace compose {
 
 // Levels (0..64, before the mix is scaled to fit the card) of the instruments.
 struct MixLevels {
-  int kick = 64, kick_soft = 50;
-  int snare = 52, snare_soft = 40, snare_ghost = 16;
-  int hat = 26, hat_accent = 34, hat_ghost = 14;
-  int bass = 46;
-  int pad = 28;
-  int lead = 40, echo = 13;
-  int arp = 22;
-  int bell = 32;
-  int crash = 36, impact = 60, stab = 40, tom = 44, reverse_crash = 30;
+  int kick = 50, kick_soft = 40;
+  int snare = 60, snare_soft = 46, snare_ghost = 18;
+  int hat = 38, hat_accent = 48, hat_ghost = 20;
+  int bass = 42;
+  int pad = 30;
+  int lead = 54, echo = 17;
+  int arp = 26;
+  int bell = 36;
+  int crash = 40, impact = 56, stab = 42, tom = 38, reverse_crash = 30;
 };
+
+// Sets each instrument's default volume to its usual level, so that most notes need no
+// volume command.
+void ApplyDefaultLevels(std::vector<Instrument>& instruments, const MixLevels& levels);
 
 // Number of row tokens in a melody.
 int TokenCount(std::string_view tokens);
@@ -58,14 +62,14 @@ class Arranger {
   // later and quieter, up to (not including) `end_row`.
   void Echo(int row, int rows, int delay, int end_row);
 
-  void Crash(int row);
+  void Crash(int row, int channel = kFxChannel);
   void Impact(int row);
   void Stab(int row, std::string_view chord);
-  void Tom(int row, std::string_view note);
+  void Tom(int row, std::string_view note, int channel = kEchoChannel);
   // A reverse crash timed to end as `row` is decoded.
   void ReverseCrashInto(int row);
   // Noise swept upwards in pitch from `row` for `rows` rows, its level rising.
-  void Riser(int row, int rows, int from_level, int to_level);
+  void Riser(int row, int rows, int from_level, int to_level, int channel = kFxChannel);
 
  private:
   std::vector<Chord> ChordsOf(std::string_view chords) const;

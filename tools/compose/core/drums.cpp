@@ -88,7 +88,7 @@ Instrument MakeHat(bool open) {
   std::vector<double> s(n);
   Noise noise(open ? 37 : 31);
   OnePoleHighpass high1(6500.0, rate), high2(6500.0, rate);
-  const double decay = open ? 0.13 : 0.016;
+  const double decay = open ? 0.13 : 0.024;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double x = 0.75 * noise.Next() + 0.5 * Metal(t, 2100.0);

@@ -54,17 +54,19 @@ void PreviewPlayer::Interrupt(std::vector<StereoFrame>* out) {
 
 void PreviewPlayer::MeasureTick() {
   double left = 0.0, right = 0.0;
+  std::vector<double> parts(static_cast<std::size_t>(module_.channels));
   for (int ch = 0; ch < module_.channels; ++ch) {
     VoiceState& v = voices_[ch];
-    const double level = v.peak * 256.0 * v.gain;
-    left += level * PanLeft(ch);
-    right += level * (1.0 - PanLeft(ch));
+    parts[ch] = v.peak * 256.0 * v.gain;
+    left += parts[ch] * PanLeft(ch);
+    right += parts[ch] * (1.0 - PanLeft(ch));
     v.peak = 0.0;
   }
   const double worst = std::max(left, right);
   if (worst > worst_sum_) {
     worst_sum_ = worst;
     worst_sum_at_ = sync_ticks_;
+    worst_sum_parts_ = std::move(parts);
   }
 }
 

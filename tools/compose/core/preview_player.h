@@ -43,6 +43,8 @@ class PreviewPlayer {
   // The largest per-tick bound seen on either side, in 16-bit output units (32767 = full).
   double worst_sum() const { return worst_sum_; }
   std::uint32_t worst_sum_at() const { return worst_sum_at_; }
+  // Each channel's share of that worst sum (peak magnitude times gain, 16-bit units).
+  const std::vector<double>& worst_sum_parts() const { return worst_sum_parts_; }
   // Output samples that had to be limited to the 16-bit range.
   std::uint64_t clipped() const { return clipped_; }
 
@@ -85,6 +87,7 @@ class PreviewPlayer {
   std::vector<RowEvent> rows_;
   double worst_sum_ = 0.0;
   std::uint32_t worst_sum_at_ = 0;
+  std::vector<double> worst_sum_parts_;
   std::uint64_t clipped_ = 0;
 };
 

@@ -19,6 +19,7 @@ Soundtrack Finish(const Composition& composition, const std::string& name) {
       t.scale = scale;
       t.worst_sum = player.worst_sum();
       t.worst_sum_at = player.worst_sum_at();
+      t.worst_sum_parts = player.worst_sum_parts();
       t.image = WriteMod(t.module);
       return t;
     }

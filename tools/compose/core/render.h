@@ -14,11 +14,12 @@ namespace compose {
 
 struct Soundtrack {
   Module module;
-  std::vector<std::uint8_t> image;  // the file
-  double scale = 1.0;               // applied to every level
-  double worst_sum = 0.0;           // in 16-bit output units, over the whole song
-  std::uint32_t worst_sum_at = 0;   // SyncTicks
-  std::uint32_t song_ticks = 0;     // one pass through the song
+  std::vector<std::uint8_t> image;      // the file
+  double scale = 1.0;                   // applied to every level
+  double worst_sum = 0.0;               // in 16-bit output units, over the whole song
+  std::uint32_t worst_sum_at = 0;       // SyncTicks
+  std::vector<double> worst_sum_parts;  // each channel's share
+  std::uint32_t song_ticks = 0;         // one pass through the song
 };
 
 inline constexpr double kHeadroomLimit = 32000.0;  // of 32767: a little margin

@@ -46,7 +46,9 @@ std::string Bars(const std::string_view* bars, int first, int count) {
 }
 
 Composition Compose(const ShowTimeline& timeline) {
-  Composition c{Song(BuildInstruments()), {}, {}};
+  std::vector<Instrument> instruments = BuildInstruments();
+  ApplyDefaultLevels(instruments, MixLevels{});
+  Composition c{Song(std::move(instruments)), {}, {}};
   constexpr int kSections = static_cast<int>(std::size(kPlan));
   std::vector<std::uint32_t> starts(kSections);
   for (int i = 0; i < kSections; ++i)

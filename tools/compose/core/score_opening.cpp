@@ -65,17 +65,18 @@ void Composer::Opening() {
   a_.Arp(r, 64, kArpEighths, kThemeAChords, 16, lv.arp - 6);
   Lead(r, Bars(kThemeA, 0, 4));
 
-  // Build: the wipe; a tom on each of its sixteen steps, climbing, over a riser.
+  // Build: the wipe; a tom on each of its sixteen steps, climbing, over a riser. The toms
+  // take the left-hand effects channel, the crash and riser the right-hand one.
   r = First("build");
-  a_.Crash(r);
+  a_.Crash(r, kEchoChannel);
   const char* toms[16] = {"A2", "C3", "D3", "E3", "A2", "C3", "D3", "E3",
                           "C3", "D3", "E3", "G3", "D3", "E3", "G3", "A3"};
-  for (int j = 0; j < 16; ++j) a_.Tom(CueRow("wipe " + std::to_string(j + 1)), toms[j]);
+  for (int j = 0; j < 16; ++j) a_.Tom(CueRow("wipe " + std::to_string(j + 1)), toms[j], kFxChannel);
   a_.Drums(r, 64, kKickFour, "", "");
   a_.Drums(r, 32, "", kSnareBack, kHatsOff);
   a_.Drums(r + 32, 16, "", "x.x.x.x.x.x.x.x.", kHatsOff);
   a_.Drums(r + 48, 16, "", "xxxxxxxxXXXXXXXX", "");
-  a_.Riser(r + 16, 48, 4, 34);
+  a_.Riser(r + 16, 48, 4, 34, kEchoChannel);
   a_.Pads(r, 64, "Dm Bb Esus2 E", 16, lv.pad);
   a_.Bass(r, 64, kBassPulse, "Dm Bb Esus2 E", 16);
   a_.Arp(r, 64, kArpUp, "Dm Bb Esus2 E", 16, lv.arp - 4);
