@@ -92,6 +92,21 @@ TEST(WholePass, NeverReachesFullScaleOnTheCard) {
   EXPECT_GT(song.peak, 8000);  // and it is not timid either
 }
 
+TEST(WholePass, HasNoBarLongSilenceBeforeTheShowEnds) {
+  const PlayedSong& song = PlayTheSong();
+  ASSERT_TRUE(song.loaded);
+  // From the first row to the show's end (about 191 s), every window of a bar (1.54 s,
+  // twelve eighths of a second) stays above -45 dBFS.
+  const std::size_t first = 1, last = static_cast<std::size_t>(191 * 8);
+  ASSERT_GT(song.block_power.size(), last);
+  for (std::size_t from = first; from + 12 <= last; ++from) {
+    double sum = 0.0;
+    for (std::size_t k = from; k < from + 12; ++k) sum += song.block_power[k];
+    ASSERT_GT(10.0 * std::log10(sum / 12.0 + 1e-30), -45.0)
+        << "quiet bar at " << static_cast<double>(from) / 8 << " s";
+  }
+}
+
 TEST_F(FirstMinute, IsWrittenForAListener) {
   const PlayedSong& song = PlayTheSong();
   std::vector<compose::StereoFrame> frames;

@@ -23,8 +23,9 @@ struct PlayedSong {
   std::vector<PlayedRow> rows;
   std::vector<machine::StereoSample> first_minute;
   std::uint32_t rate_hz = 0;
-  int peak = 0;                  // largest magnitude of any output sample
-  std::uint64_t full_scale = 0;  // samples at +32767 or -32768
+  std::vector<double> block_power;  // mean square (full scale 1) of every 1/8 s, from the start
+  int peak = 0;                     // largest magnitude of any output sample
+  std::uint64_t full_scale = 0;     // samples at +32767 or -32768
 };
 
 inline constexpr std::uint32_t kPlayedTicks = 100'000;  // 200 s: past the end of one pass
@@ -43,12 +44,22 @@ inline const PlayedSong& PlayTheSong() {
     m.TakeSound();
     player.PlayerStartClock(2);
     s.rate_hz = m.pc().gus()->OutputRateHz();
+    const std::size_t block = s.rate_hz / 8;
+    double power = 0.0;
+    std::size_t in_block = 0;
     while (player.data().SyncTicks < kPlayedTicks) {
       m.pc().cpu().Wait(machine::kPicosecondsPerSecond / 4);
       for (const machine::StereoSample& x : m.TakeSound()) {
         for (int v : {int{x.left}, int{x.right}}) {
           s.peak = std::max(s.peak, std::abs(v));
           s.full_scale += v == 32767 || v == -32768;
+        }
+        const double mono = (x.left + x.right) / 65536.0;
+        power += mono * mono;
+        if (++in_block == block) {
+          s.block_power.push_back(power / static_cast<double>(block));
+          power = 0.0;
+          in_block = 0;
         }
         if (s.first_minute.size() < 60u * s.rate_hz) s.first_minute.push_back(x);
       }
