@@ -56,18 +56,22 @@ void Composer::TitleCard(int index) {
       a_.Drums(row, gap, "", "", "x.x.x.x.x.x.");
     }
   }
-  // After the third block: the groove comes back, with a fill into the next part.
+  // After the third block the three-beat figure runs out to the bar line, then a bar of
+  // groove (with a fill, or the last stab on card 5) leads into the next part.
   const int groove = hits[3];
+  const int bar_line = first + 48;
   const int last = index == 5 ? hits[4] : first + rows;
   const std::string_view last_chord = music.chords[3];
   a_.Bass(groove + 4, last - groove - 4, kBassDrive, last_chord, 64);
+  if (groove < bar_line) {
+    a_.Drums(groove, bar_line - groove, "X.....x.....", "......X.....", kHats8);
+  }
+  a_.Drums(bar_line, last - bar_line - 4, kKickRock, kSnareBack, kHats8Open);
   if (index == 5) {
-    a_.Drums(groove, last - groove, "X.........X.....X.......", "....X.......X...x.x.X.XX", kHats8);
+    a_.Drums(last - 4, 4, "X.x.", "xxXX", "");
     a_.Bass(hits[4], rows - (hits[4] - first), "R", music.chords[4], 64);
     a_.Drums(hits[4] + 1, first + rows - hits[4] - 1, "", "", "x.x.");
   } else {
-    const int groove_rows = last - groove;
-    a_.Drums(groove, groove_rows - 4, "X.....x...X.....", "....X.......X..g", kHats8Open);
     a_.Drums(last - 4, 4, "X.x.", "xXXX", "");
   }
   if (music.answer) Lead(groove + 4, music.answer, false);
