@@ -290,6 +290,11 @@ TEST(Effects, FirstTickCommands) {
       {"EC0 does nothing", 0xE, 0xC0, 40, 0, {}, 40, 428},
       {"unsupported 4xx takes the period", 0x4, 0x44, 40, 300, Concat({kFrequency}, kRestart), 40,
        300},
+      {"unsupported 8xx takes the period", 0x8, 0x80, 40, 300, Concat({kFrequency}, kRestart), 40,
+       300},
+      {"unsupported ED5 takes the period", 0xE, 0xD5, 40, 300, Concat({kFrequency}, kRestart), 40,
+       300},
+      {"E01 takes the period", 0xE, 0x01, 40, 300, Concat({kFrequency}, kRestart), 40, 300},
   };
   for (const FirstTickCase& c : cases) {
     SongFixture song;
@@ -301,7 +306,7 @@ TEST(Effects, FirstTickCommands) {
     EXPECT_EQ(Registers(song.Tick(), 0), c.registers) << c.what;
     EXPECT_EQ(song.channel(0).ChannelVolume, c.channel_volume) << c.what;
     EXPECT_EQ(song.channel(0).Period, c.channel_period) << c.what;
-    if (c.effect == 0xE && (c.parameter >> 4) <= 2) {
+    if (c.effect == 0xE && ((c.parameter >> 4) == 1 || (c.parameter >> 4) == 2)) {
       EXPECT_EQ(song.channel(0).PreviousPeriod, 0) << c.what;  // from row 0, untouched
     }
   }
@@ -402,6 +407,18 @@ TEST(Effects, SpeedZeroHoldsTheRowFor65536Ticks) {
   EXPECT_EQ(song.RowsPlayed().size(), 1u);
   song.Ticks(1);
   EXPECT_EQ(song.RowsPlayed().size(), 2u);
+}
+
+TEST(Sequencer, MasterLevelZeroSilencesEveryVolumeCommand) {
+  SongFixture song;
+  song.Load(TwoSamples().Cell(0, 0, 0, 1, 428).Cell(0, 1, 0, 0, 0, 0xC, 0x40));
+  song.TicksToFirstRow();
+  song.data().VolumeTable = VolumeTableFor(0);
+  song.data().VolumeTableChanged = 1;
+  EXPECT_EQ(song.Tick(), (std::vector<GusRegisterWrite>{
+                             {0, kVolume, 0}, {1, kVolume, 0}, {2, kVolume, 0}, {3, kVolume, 0}}));
+  song.Ticks(4);
+  EXPECT_EQ(song.Tick(), (std::vector<GusRegisterWrite>{{0, kVolume, 0}}));  // C40 on row 1
 }
 
 TEST(Sequencer, SpeedOneRunsTheRoutineOnceBeforeTheNextDecode) {
