@@ -66,7 +66,7 @@ void PlayReport::OnLoaded(const show::PlayerData& data) {
   }
   fmt::print("{}  ({} channels, {} positions, {} patterns, {} samples){}\n",
              name.empty() ? "(no name)" : "\"" + name + "\"", data.ChannelCount, data.SongLength,
-             data.PatternCount, samples, live_ ? "" : "");
+             data.PatternCount, samples, live_ ? "  Ctrl+C stops" : "");
   std::fflush(stdout);
 }
 
