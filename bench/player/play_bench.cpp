@@ -2,9 +2,11 @@
 // 4-channel and of a 16-channel song, per second of wall time.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/play/module_session.h"
 #include "tests/module/mod_builder.h"
-#include "tests/player/player_machine.h"
 
 namespace {
 
