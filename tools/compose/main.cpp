@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "tools/compose/core/render.h"
 #include "tools/compose/core/score.h"
 #include "tools/compose/core/show_timeline.h"
+#include "tools/compose/core/timeline_file.h"
 
 namespace {
 
@@ -51,6 +53,28 @@ std::vector<std::uint8_t> CueText(const compose::Composition& c) {
   return {text.begin(), text.end()};
 }
 
+// Half a row: a part start this far off would move its section by a row.
+constexpr std::int64_t kTolerableTicks = 24;
+
+int CompareTimeline(const compose::ShowTimeline& model, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto parts = compose::CompareParts(model, compose::ReadStepStarts(text));
+  if (parts.empty()) {
+    fmt::print(stderr, "compose: {} has no part starts (step and begin sync_ticks)\n", path);
+    return 1;
+  }
+  bool all_close = true;
+  fmt::print("{:<10} {:>5} {:>8} {:>9} {:>6}\n", "part", "step", "composed", "recorded", "diff");
+  for (const auto& p : parts) {
+    const bool close = p.difference() >= -kTolerableTicks && p.difference() <= kTolerableTicks;
+    all_close = all_close && close;
+    fmt::print("{:<10} {:>5} {:>8} {:>9} {:>+6}{}\n", p.part, p.step, p.model, p.recorded,
+               p.difference(), close ? "" : "  <- off by more than half a row");
+  }
+  return all_close ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +84,7 @@ int main(int argc, char** argv) {
   std::string wav_path;
   double wav_seconds = 60.0;
   bool quiet = false;
+  std::string compare_path;
   app.add_option("-o,--out", out_path, "Module file to write")->capture_default_str();
   app.add_option("--cues", cues_path, "Also write the show moments and the rows that mark them");
   app.add_option("--preview-wav", wav_path,
@@ -68,9 +93,14 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1.0, 600.0));
   app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+  app.add_option("--compare-timeline", compare_path,
+                 "Only compare the part starts of a recorded show timeline (plonderijk --timeline) "
+                 "with the timeline the music is composed for, and exit")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
   const compose::ShowTimeline timeline = compose::ModelShowTimeline();
+  if (!compare_path.empty()) return CompareTimeline(timeline, compare_path);
   const compose::Composition composition = compose::Compose(timeline);
   const compose::Soundtrack track = compose::Finish(composition, "Plonderijk");
   if (track.image.empty()) {
