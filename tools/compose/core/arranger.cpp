@@ -107,7 +107,7 @@ void Arranger::Pads(int row, int rows, std::string_view chords, int rows_per_cho
     pad_channel_ = old == kPadChannelA ? kPadChannelB : kPadChannelA;
     song_.Note(r, pad_channel_, PadVoice(chord), RootFrom(chord, 52), level);
     if (pad_chord_) {
-      for (int k = 0; k < 3 && r + k < song_.rows(); ++k) song_.Effect(r + k, old, 0xA, 0x02);
+      for (int k = 0; k < 4 && r + k < song_.rows(); ++k) song_.Effect(r + k, old, 0xA, 0x01);
     }
     pad_chord_ = chord;
   }

@@ -115,7 +115,7 @@ Instrument MakePad(Voice which) {
   }
   const double rate = BestLowNoteRate(kLow, kHigh, 10000.0, 16000.0);
   const LoopShape loop = ShapeLoop(NoteHz(kLow), kRootCycles, rate);
-  const std::size_t attack = EvenSamples(0.45, rate);
+  const std::size_t attack = EvenSamples(0.25, rate);
   std::vector<double> s(attack + loop.length, 0.0);
   Noise phases(101 + static_cast<int>(which));
   constexpr std::array<double, 4> kLevels = {1.0, 0.8, 0.8, 0.55};
@@ -138,7 +138,7 @@ Instrument MakePad(Voice which) {
     }
   }
   for (std::size_t i = 0; i < attack; ++i)
-    s[i] *= RaisedCosine(static_cast<double>(i) / rate, 0.45);
+    s[i] *= RaisedCosine(static_cast<double>(i) / rate, 0.25);
   return Pitched(name, kLow, kHigh, rate, loop.unit_hz, std::move(s), attack, 32);
 }
 
