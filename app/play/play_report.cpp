@@ -42,7 +42,6 @@ bool PlayReport::OpenRowsFile(const std::filesystem::path& path, std::string& er
     error = fmt::format("cannot create {}", path.string());
     return false;
   }
-  rows_ << "# output sample, order position, row\n";
   return true;
 }
 
