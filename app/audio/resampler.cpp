@@ -8,7 +8,7 @@
 namespace app {
 
 struct Resampler::Filter {
-  Filter(std::uint32_t input_rate_hz, std::uint32_t output_rate_hz) : input_rate(input_rate_hz) {
+  Filter(double input_rate_hz, std::uint32_t output_rate_hz) : input_rate(input_rate_hz) {
     soxr_error_t error = nullptr;
     // No dither: the same sound in gives the same samples out on every run.
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -42,7 +42,7 @@ struct Resampler::Filter {
     }
   }
 
-  std::uint32_t input_rate;
+  double input_rate;
   soxr_t handle = nullptr;
 };
 
@@ -53,7 +53,7 @@ void Resampler::Convert(std::span<const machine::AudioBlock> blocks,
                         std::vector<machine::StereoSample>& out) {
   for (const machine::AudioBlock& block : blocks) {
     if (block.samples.empty()) continue;
-    if (block.rate_hz == output_rate_hz_) {
+    if (block.ExactRateHz() == output_rate_hz_) {
       Flush(out);
       out.insert(out.end(), block.samples.begin(), block.samples.end());
     } else {
@@ -64,9 +64,11 @@ void Resampler::Convert(std::span<const machine::AudioBlock> blocks,
 
 void Resampler::Resample(const machine::AudioBlock& block,
                          std::vector<machine::StereoSample>& out) {
-  if (filter_ && filter_->input_rate != block.rate_hz) Flush(out);
-  if (!filter_) filter_ = std::make_unique<Filter>(block.rate_hz, output_rate_hz_);
-  double ratio = static_cast<double>(output_rate_hz_) / block.rate_hz;
+  // The card's exact rate (617400 / n), not its rounded value.
+  double input_rate_hz = block.ExactRateHz();
+  if (filter_ && filter_->input_rate != input_rate_hz) Flush(out);
+  if (!filter_) filter_ = std::make_unique<Filter>(input_rate_hz, output_rate_hz_);
+  double ratio = output_rate_hz_ / input_rate_hz;
   filter_->Process(block.samples.data(), block.samples.size(), out, ratio);
 }
 

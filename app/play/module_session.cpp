@@ -181,14 +181,18 @@ void ModuleSession::Pump() {
   machine_->gus()->TakeOutput(blocks_);
   std::uint32_t out_rate = sink_.rate_hz();
   for (const machine::AudioBlock& block : blocks_) {
-    if (block.rate_hz == 0) continue;
-    if (block.rate_hz != carry_rate_hz_) {
-      carry_rate_hz_ = block.rate_hz;
+    // The card's exact rate is numerator / denominator Hz.
+    std::uint64_t numerator = block.rate_numerator ? block.rate_numerator : block.rate_hz;
+    std::uint64_t denominator = block.rate_numerator ? block.rate_denominator : 1;
+    if (numerator == 0) continue;
+    if (numerator != carry_rate_numerator_ || denominator != carry_rate_denominator_) {
+      carry_rate_numerator_ = numerator;
+      carry_rate_denominator_ = denominator;
       position_carry_ = 0;
     }
-    std::uint64_t scaled = position_carry_ + block.samples.size() * std::uint64_t{out_rate};
-    position_ += scaled / block.rate_hz;
-    position_carry_ = scaled % block.rate_hz;
+    std::uint64_t scaled = position_carry_ + block.samples.size() * out_rate * denominator;
+    position_ += scaled / numerator;
+    position_carry_ = scaled % numerator;
   }
   resampler_.Convert(blocks_, converted_);
   WriteConverted();

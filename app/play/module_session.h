@@ -71,7 +71,8 @@ class ModuleSession {
   std::vector<machine::StereoSample> converted_;
   std::uint64_t position_ = 0;  // card sound so far, in samples at the sink's rate
   std::uint64_t position_carry_ = 0;
-  std::uint32_t carry_rate_hz_ = 0;
+  std::uint64_t carry_rate_numerator_ = 0;
+  std::uint64_t carry_rate_denominator_ = 0;
   std::uint64_t written_ = 0;
   std::optional<std::uint64_t> end_;
   SessionResult result_;
