@@ -1,5 +1,10 @@
 #include "app/frontend/live_show.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -13,13 +18,31 @@ double Seconds(machine::Picoseconds time) {
 // Frames waiting for their moment; more than this means the display cannot keep up.
 constexpr std::size_t kMaxWaiting = 16;
 
+// Sound libraries print their own lines while they look for a device; the one line that
+// matters is ours.
+template <typename Call>
+auto WithStderrSilenced(Call call) {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  auto result = call();
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<LiveShow> LiveShow::Open(std::string& error) {
   std::unique_ptr<LiveWindow> window = LiveWindow::Open(error);
   if (!window) return nullptr;
   std::string sound_error;
-  std::unique_ptr<SdlAudioOutput> sound = SdlAudioOutput::Open(sound_error);
+  std::unique_ptr<SdlAudioOutput> sound =
+      WithStderrSilenced([&] { return SdlAudioOutput::Open(sound_error); });
   if (!sound) {
     std::cerr << "plonderijk: no sound device (" << sound_error << "); the show runs silent\n";
   }
@@ -86,8 +109,10 @@ LiveInput LiveShow::OnFrame(const machine::Frame& frame,
     PresentDue(heard);
     double ahead = newest - heard;
     if (ahead <= kLeadSeconds) break;
-    std::this_thread::sleep_for(
-        std::chrono::duration<double>(std::min(ahead - kLeadSeconds, 0.002)));
+    // Sleep until the machine may go on or the next frame is due, whichever comes first.
+    double wait = ahead - kLeadSeconds;
+    if (!waiting_.empty()) wait = std::min(wait, Seconds(waiting_.front().time) - heard);
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(wait, 0.0005, 0.008)));
   }
   return input;
 }

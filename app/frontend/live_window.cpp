@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <SDL2/SDL.h>
@@ -9,9 +10,10 @@
 namespace app {
 
 Rect43 Fit43(int area_width, int area_height) {
-  int width = std::min(area_width, area_height * 4 / 3);
-  int height = std::min(area_height, width * 3 / 4);
-  width = height * 4 / 3;
+  // Rounded rather than cut down, so that 1066 × 800 keeps all 800 rows (a whole multiple
+  // of the 400 scan lines) at an aspect off by less than a pixel.
+  int height = std::min(area_height, (area_width * 3 + 2) / 4);
+  int width = std::min(area_width, (height * 4 + 1) / 3);
   return {(area_width - width) / 2, (area_height - height) / 2, width, height};
 }
 
@@ -23,7 +25,7 @@ Rect43 DefaultWindowSize(int desktop_width, int desktop_height) {
     ++scale;
   }
   int height = 400 * scale;
-  return {0, 0, height * 4 / 3, height};
+  return {0, 0, (height * 4 + 1) / 3, height};
 }
 
 std::unique_ptr<LiveWindow> LiveWindow::Open(std::string& error) {
@@ -33,6 +35,9 @@ std::unique_ptr<LiveWindow> LiveWindow::Open(std::string& error) {
     error = "DISPLAY is not set";
     return nullptr;
   }
+  // The picture is drawn in our own code: the window's plain framebuffer is all it needs,
+  // without a renderer (a software one where there is no GPU) in between.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -54,74 +59,72 @@ std::unique_ptr<LiveWindow> LiveWindow::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer == nullptr) {
-    error = SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  return std::unique_ptr<LiveWindow>(new LiveWindow(window, renderer));
+  return std::unique_ptr<LiveWindow>(new LiveWindow(window));
 }
 
-LiveWindow::LiveWindow(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer) {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-}
+LiveWindow::LiveWindow(SDL_Window* window) : window_(window) {}
 
 LiveWindow::~LiveWindow() {
-  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void LiveWindow::EnsureTextures(int width, int height, int target_width, int target_height) {
-  if (width != frame_width_ || height != frame_height_) {
-    if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
-    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, width, height);
-    SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
-    frame_width_ = width;
-    frame_height_ = height;
+bool LiveWindow::FindChangedRows(const machine::Frame& frame) {
+  changed_rows_.assign(static_cast<std::size_t>(frame.height), 1);
+  if (frame.width != shown_.width || frame.height != shown_.height) return true;
+  bool any = false;
+  const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * sizeof(std::uint32_t);
+  for (int y = 0; y < frame.height; ++y) {
+    std::size_t at = static_cast<std::size_t>(y) * frame.width;
+    changed_rows_[y] = std::memcmp(&frame.pixels[at], &shown_.pixels[at], row_bytes) != 0;
+    any = any || changed_rows_[y];
   }
-  // Whole-number factors that reach at least the target size.
-  int scaled_width = width * std::max(1, (target_width + width - 1) / width);
-  int scaled_height = height * std::max(1, (target_height + height - 1) / height);
-  if (scaled_width != scaled_width_ || scaled_height != scaled_height_) {
-    if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-    scaled_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                        scaled_width, scaled_height);
-    SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
-    scaled_width_ = scaled_width;
-    scaled_height_ = scaled_height;
-  }
+  return any;
 }
 
-void LiveWindow::Present(const machine::Frame& frame) {
+void LiveWindow::Present(machine::Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
-  int output_width = 0, output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  Rect43 target = Fit43(output_width, output_height);
-  EnsureTextures(frame.width, frame.height, target.width, target.height);
-  SDL_UpdateTexture(frame_texture_, nullptr, frame.pixels.data(),
-                    frame.width * static_cast<int>(sizeof(std::uint32_t)));
+  if (!FindChangedRows(frame) && !redraw_) return;
+  Draw(frame);
+  std::swap(shown_, frame);
+}
 
-  SDL_Rect destination{target.x, target.y, target.width, target.height};
-  if (scaled_width_ == target.width && scaled_height_ == target.height) {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_texture_, nullptr, &destination);
-  } else {
-    SDL_SetRenderTarget(renderer_, scaled_texture_);
-    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, scaled_texture_, nullptr, &destination);
+void LiveWindow::Draw(const machine::Frame& frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  Rect43 target = Fit43(surface->w, surface->h);
+  if (target.width <= 0 || target.height <= 0) return;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (redraw_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    changed_rows_.assign(static_cast<std::size_t>(frame.height), 1);
   }
-  SDL_RenderPresent(renderer_);
+  bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000u &&
+                surface->format->Gmask == 0x00FF00u && surface->format->Bmask == 0x0000FFu;
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  std::pair<int, int> rows{0, target.height};
+  if (direct) {
+    auto* origin = reinterpret_cast<std::uint32_t*>(pixels + target.y * surface->pitch) + target.x;
+    scaler_.Scale(frame.pixels, frame.width, frame.height, origin, surface->pitch / 4, target.width,
+                  target.height);
+  } else {
+    staging_.resize(static_cast<std::size_t>(target.width) * target.height);
+    scaler_.Scale(frame.pixels, frame.width, frame.height, staging_.data(), target.width,
+                  target.width, target.height);
+    SDL_ConvertPixels(
+        target.width, target.height, SDL_PIXELFORMAT_RGB888, staging_.data(), target.width * 4,
+        surface->format->format,
+        pixels + target.y * surface->pitch + target.x * surface->format->BytesPerPixel,
+        surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (redraw_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect changed{target.x, target.y + rows.first, target.width, rows.second - rows.first};
+    if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+  redraw_ = false;
 }
 
 void LiveWindow::ToggleFullscreen() {
@@ -136,6 +139,13 @@ void LiveWindow::PollInput(LiveInput& input) {
     switch (event.type) {
       case SDL_QUIT:
         input.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw_ = true;
+          if (!shown_.pixels.empty()) Draw(shown_);
+        }
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat) break;

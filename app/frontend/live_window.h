@@ -4,18 +4,17 @@
 #include <string>
 
 #include "app/frontend/live_presenter.h"
+#include "app/frontend/sharp_scaler.h"
 #include "machine/vga/frame.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace app {
 
 // The show's window: the VGA picture at 4:3, fullscreen on F11 or Alt+Enter, the Escape key
-// passed on. The picture is scaled sharply: first by whole numbers (every dot the same block
-// of pixels), then the last fraction to the 4:3 rectangle with filtering, so no dot is wider
-// than its neighbour.
+// passed on. The picture is scaled sharply (see SharpScaler) straight into the window's own
+// pixels; at the default size the 400 scan lines scale by a whole number. A frame equal to
+// the one on screen is not drawn again.
 class LiveWindow {
  public:
   // Opens the window, or returns nullptr with `error` set when there is no display.
@@ -24,21 +23,24 @@ class LiveWindow {
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;
 
-  void Present(const machine::Frame& frame);
+  // Shows the frame; takes its pixels (the frame is left with those of the previous one).
+  void Present(machine::Frame& frame);
   // Takes the pending window events: keys for the machine, the window closed.
   void PollInput(LiveInput& input);
 
  private:
-  LiveWindow(SDL_Window* window, SDL_Renderer* renderer);
+  explicit LiveWindow(SDL_Window* window);
   void ToggleFullscreen();
-  void EnsureTextures(int width, int height, int target_width, int target_height);
+  // Marks the rows of `frame` that differ from the frame on screen; false when none does.
+  bool FindChangedRows(const machine::Frame& frame);
+  void Draw(const machine::Frame& frame);
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* frame_texture_ = nullptr;   // the frame as the VGA delivered it
-  SDL_Texture* scaled_texture_ = nullptr;  // scaled by whole numbers
-  int frame_width_ = 0, frame_height_ = 0;
-  int scaled_width_ = 0, scaled_height_ = 0;
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> staging_;      // for window pixels in another format
+  std::vector<std::uint8_t> changed_rows_;  // per source row: differs from the frame on screen
+  machine::Frame shown_;                    // the frame on screen
+  bool redraw_ = true;                      // the window needs a full picture
   bool fullscreen_ = false;
 };
 
