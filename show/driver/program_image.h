@@ -2,11 +2,46 @@
 
 #include <cstdint>
 
+#include "logo_scroller/logo_sheet_data.h"
+#include "opening_picture/title_picture_data.h"
+
+// How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
+// the program's memory block before the driver shrinks it to the top of its stack, and so how
+// much conventional memory is left for the module's patterns and the parts' 64 KB blocks.
+namespace show::program_image {
+
+// Code of every subsystem, the plasma's and the warp's written-out loops included.
+inline constexpr std::uint32_t kCodeBytes = 48 * 1024;
+
+// Data of the subsystems: built parts by the size of their compiled-in tables and pictures;
+// the others by the sizes their data models give.
+inline constexpr std::uint32_t kDriverBytes = 600 + 2 * 768;
+inline constexpr std::uint32_t kPlayerBytes = 5 * 1024;  // PlayerData with its tables
+inline constexpr std::uint32_t kLogoScrollerBytes =
+    sizeof(data::kLogoSheetPixels) + sizeof(data::kLogoSheetPalette) + 160;
+inline constexpr std::uint32_t kOpeningPictureBytes =
+    sizeof(data::kTitlePicturePacked) + sizeof(data::kTitlePicturePalette) + 64;
+// Panel 84 × 200, palette, slide table, font of 26 glyphs in planes, six scripts.
+inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
+// TunnelTable, texture, palette.
+inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
+// WarpTable, packed texture, ball and logo pictures, palette.
+inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
+// Two textures, packed picture, palette.
+inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
+// FieldTable, logo, palettes.
+inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
+inline constexpr std::uint32_t kFractalBytes = 2048;
+// Font, 90 lines of text, the card palette.
+inline constexpr std::uint32_t kCreditsBytes = 15360 + 90 * 26 + 294;
+
+inline constexpr std::uint32_t kBytes = kCodeBytes + kDriverBytes + kPlayerBytes +
+                                        kLogoScrollerBytes + kOpeningPictureBytes +
+                                        kTitleCardBytes + kTunnelBytes + kWarpBytes + kPlasmaBytes +
+                                        kFieldBytes + kFractalBytes + kCreditsBytes;
+
+}  // namespace show::program_image
+
 namespace show {
-
-// How large the program is as DOS loads it: code and compiled-in data. Fixes the size of the
-// program's memory block before the driver shrinks it to the top of its stack, and so how
-// much conventional memory is left for the module and the parts' blocks.
-inline constexpr std::uint32_t kProgramImageBytes = 96 * 1024;
-
+inline constexpr std::uint32_t kProgramImageBytes = program_image::kBytes;
 }  // namespace show

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "show/driver/program_image.h"
 #include "show/driver/show_program.h"
 #include "tests/driver/tiny_module.h"
 
@@ -154,6 +155,31 @@ TEST(ShowDriver, ShrinksItsBlockToTheTopOfTheStack) {
   std::uint16_t mcb = static_cast<std::uint16_t>(start_seen.ds - 1);
   EXPECT_EQ(machine.memory().Read16((std::uint32_t{mcb} << 4) + 3), expected_size);
   (void)psp;
+}
+
+}  // namespace
+}  // namespace show
+
+namespace show {
+namespace {
+
+// With the program image as large as the whole show's and the soundtrack loaded, DOS still
+// has a 64 KB block for a part (the tunnel, plasma and warp each allocate one).
+TEST(ShowDriver, ImageLeavesRoomForAPartsBlock) {
+  static std::uint16_t largest_free = 0;
+  static constexpr ShowStep kAsk[] = {{1, "ask", [](ShowParts& parts) {
+                                         machine::Registers regs;
+                                         regs.ax = 0x4800;
+                                         regs.bx = 0xFFFF;
+                                         parts.cpu.Int(0x21, regs);
+                                         largest_free = regs.bx;
+                                       }}};
+  machine::MachineConfig config;
+  config.data_dir = PLONDERIJK_SOUNDTRACK_DIR;
+  config.program_image_bytes = kProgramImageBytes;
+  Outcome outcome = RunProgram(config, 0x00, kAsk);
+  ASSERT_EQ(outcome.text, kBannerUtf8 + kFarewellUtf8) << "the soundtrack did not load";
+  EXPECT_GE(largest_free, 4096 + 1024) << "paragraphs";
 }
 
 }  // namespace
