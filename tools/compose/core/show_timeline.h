@@ -31,8 +31,10 @@ struct ShowTimeline {
 };
 
 // The timeline for a given position of the first vertical retrace after the clock start,
-// as a fraction 0..1 of a frame (it depends on where the opening picture's set-up left the
-// raster; the spread it causes is a few ticks).
-ShowTimeline ModelShowTimeline(double retrace_phase = 0.5);
+// as a fraction 0..1 of a frame. It depends on where the opening picture's set-up leaves the
+// raster; in our PC the clock starts about a fifth of a frame after a retrace (the
+// recorded run's first title card starts at SyncTicks 15617, as here), and any other
+// position moves the moments by at most a frame.
+ShowTimeline ModelShowTimeline(double retrace_phase = 0.8);
 
 }  // namespace compose
