@@ -18,7 +18,7 @@ namespace compose {
 
 // Levels (0..64, before the mix is scaled to fit the card) of the instruments.
 struct MixLevels {
-  int kick = 50, kick_soft = 40;
+  int kick = 56, kick_soft = 44;
   int snare = 60, snare_soft = 46, snare_ghost = 18;
   int hat = 38, hat_accent = 48, hat_ghost = 20;
   int bass = 42;

@@ -50,9 +50,9 @@ Instrument MakeKick() {
     const double t = static_cast<double>(i) / rate;
     const double freq = 46.0 + 120.0 * Exp(-t / 0.032) + 40.0 * Exp(-t / 0.006);
     phase += freq / rate;
-    const double body = SineCycles(phase) * Exp(-t / 0.24) * std::min(1.0, t / 0.0015);
+    const double body = SineCycles(phase) * Exp(-t / 0.13) * std::min(1.0, t / 0.0015);
     const double click = click_filter.Process(noise.Next()) * Exp(-t / 0.004) * 0.9;
-    s[i] = SoftClip(1.6 * (body + click));
+    s[i] = SoftClip(1.25 * (body + click));
   }
   FadeOutTail(s, Samples(0.04, rate));
   return Unpitched("kick", kPeriod, std::move(s), 64);
