@@ -41,7 +41,9 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   }
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(temp, ec);
+  return false;
 }
 
 std::vector<std::uint8_t> CueText(const compose::Composition& c) {
