@@ -37,7 +37,12 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     if (!out) return false;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
   }
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
