@@ -26,7 +26,7 @@ struct MixLevels {
   int lead = 54, echo = 17;
   int arp = 26;
   int bell = 36;
-  int crash = 40, impact = 56, stab = 42, tom = 38, reverse_crash = 30;
+  int crash = 40, impact = 48, stab = 42, tom = 38, reverse_crash = 30;
 };
 
 // Sets each instrument's default volume to its usual level, so that most notes need no

@@ -16,7 +16,7 @@ void Composer::Opening() {
   int r = First("intro");
   a_.Impact(r);
   a_.Crash(r);
-  a_.Pads(r, 64, "Asus2 F", 32, lv.pad);
+  a_.Pads(r, 64, "Asus2 F", 32, lv.pad - 8);
   a_.Bass(r, 64, "R...............................", "Asus2 F", 32, lv.bass - 14);
   a_.Melody(r, kArpChannel, Voice::kBell,
             "A5 . . . . . . . E5 . . . . . . . | B5 . . . . . . . A5 . . . E5 . . . |"
@@ -28,7 +28,7 @@ void Composer::Opening() {
   r = First("rise");
   a_.Impact(r);
   a_.Crash(r);
-  a_.Pads(r, Rows("rise"), "Dm Esus2 E", 16, lv.pad);
+  a_.Pads(r, Rows("rise"), "Dm Esus2 E", 16, lv.pad - 5);
   a_.Bass(r, Rows("rise"), "R...............", "Dm E E", 16, lv.bass - 10);
   a_.Melody(r, kArpChannel, Voice::kBell,
             "A5 . . . . . . . F5 . . . D5 . . . | B5 . . . . . . . . . . . E5 . . . | G#5 . . .",
@@ -39,7 +39,7 @@ void Composer::Opening() {
   r = First("pulse");
   a_.Impact(r);
   a_.Crash(r);
-  a_.Pads(r, Rows("pulse"), "F G", 16, lv.pad);
+  a_.Pads(r, Rows("pulse"), "F G", 16, lv.pad - 3);
   a_.Bass(r, Rows("pulse"), kBassPulse, "F G", 16, lv.bass - 8);
   a_.Arp(r, Rows("pulse"), kArpRoll, "F G", 16, lv.arp - 4);
   a_.Drums(r, Rows("pulse"), "", "", "..g...g...g...g.");

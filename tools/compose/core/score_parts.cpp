@@ -105,7 +105,7 @@ void Composer::Fractal() {
   a_.Impact(r);
   a_.Crash(r);
   a_.Stab(CueRow("fractal logo"), "Am");  // the card has faded; the logo sets off
-  a_.Pads(r, Rows("breakdown"), "Am F", 16, lv.pad);
+  a_.Pads(r, Rows("breakdown"), "Am F", 16, lv.pad - 6);
   a_.Bass(r, Rows("breakdown"), kBassLong, "Am F", 16, lv.bass - 8);
   a_.Melody(r, kArpChannel, Voice::kBell,
             "E5 . . . . . . . A5 . . . . . . . | C6 . . . . . . . A5 . . . F5 . . .", lv.bell);
