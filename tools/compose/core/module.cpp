@@ -16,33 +16,11 @@ void PutWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value
   out[at + 1] = static_cast<std::uint8_t>(value);
 }
 
-std::uint32_t GetWord(std::span<const std::uint8_t> in, std::size_t at) {
-  return static_cast<std::uint32_t>(in[at] << 8 | in[at + 1]);
-}
-
 void PutText(std::vector<std::uint8_t>& out, std::size_t at, const std::string& text,
              std::size_t size) {
   for (std::size_t i = 0; i < size && i < text.size(); ++i) {
     out[at + i] = static_cast<std::uint8_t>(text[i]);
   }
-}
-
-std::string GetText(std::span<const std::uint8_t> in, std::size_t at, std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; i < size && in[at + i] != 0; ++i) text += static_cast<char>(in[at + i]);
-  return text;
-}
-
-std::optional<int> ChannelsFor(std::span<const std::uint8_t> tag) {
-  const std::string t(tag.begin(), tag.end());
-  if (t == "M.K." || t == "FLT4") return 4;
-  if (t == "6CHN") return 6;
-  if (t == "8CHN" || t == "FLT8") return 8;
-  if (t[2] == 'C' && t[3] == 'H' && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9') {
-    const int n = (t[0] - '0') * 10 + (t[1] - '0');
-    if (n >= 1 && n <= 32) return n;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -116,59 +94,6 @@ std::vector<std::uint8_t> WriteMod(const Module& module) {
     at += s.data.size();
   }
   return out;
-}
-
-std::optional<Module> ReadMod(std::span<const std::uint8_t> image) {
-  if (image.size() < kHeaderBytes) return std::nullopt;
-  const auto channels = ChannelsFor(image.subspan(1080, 4));
-  if (!channels) return std::nullopt;
-  Module m;
-  m.channels = *channels;
-  m.name = GetText(image, 0, 20);
-  const int song_length = image[950];
-  if (song_length < 1 || song_length > kMaxOrders) return std::nullopt;
-  int pattern_count = 0;
-  for (int i = 0; i < kMaxOrders; ++i) pattern_count = std::max(pattern_count, image[952 + i] + 1);
-  m.orders.assign(image.begin() + 952, image.begin() + 952 + song_length);
-
-  const std::size_t pattern_bytes = static_cast<std::size_t>(m.channels) * 256;
-  std::size_t at = kHeaderBytes;
-  if (image.size() < at + pattern_count * pattern_bytes) return std::nullopt;
-  for (int p = 0; p < pattern_count; ++p) {
-    Pattern pattern(m.channels);
-    for (int row = 0; row < kRowsPerPattern; ++row) {
-      for (int ch = 0; ch < m.channels; ++ch) {
-        Cell& c = pattern.At(row, ch);
-        c.sample = static_cast<std::uint8_t>((image[at] & 0xF0) | (image[at + 2] >> 4));
-        c.period = static_cast<std::uint16_t>((image[at] & 0x0F) << 8 | image[at + 1]);
-        c.effect = image[at + 2] & 0x0F;
-        c.param = image[at + 3];
-        at += 4;
-      }
-    }
-    m.patterns.push_back(std::move(pattern));
-  }
-  for (int i = 0; i < kMaxSamples; ++i) {
-    const std::size_t h = 20 + static_cast<std::size_t>(i) * kSampleHeaderBytes;
-    Sample s;
-    s.name = GetText(image, h, 22);
-    const std::size_t length = GetWord(image, h + 22) * 2u;
-    s.volume = std::min<std::uint8_t>(image[h + 25], 64);
-    const std::uint32_t loop_start = GetWord(image, h + 26) * 2u;
-    const std::uint32_t loop_length = GetWord(image, h + 28) * 2u;
-    if (loop_length > 2 || loop_start > 0) {
-      s.loop_start = loop_start;
-      s.loop_length =
-          static_cast<std::uint32_t>(std::min<std::size_t>(loop_start + loop_length, length) -
-                                     std::min<std::size_t>(loop_start, length));
-    }
-    if (at + length > image.size()) return std::nullopt;
-    s.data.resize(length);
-    std::memcpy(s.data.data(), image.data() + at, length);
-    at += length;
-    m.samples.push_back(std::move(s));
-  }
-  return m;
 }
 
 }  // namespace compose

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -58,9 +56,4 @@ std::array<char, 4> SignatureFor(int channels);
 
 // The file image. The module must respect the format's limits (checked).
 std::vector<std::uint8_t> WriteMod(const Module& module);
-
-// Reads a 31-sample MOD image of any tag that `SignatureFor` produces (or "FLT4", "FLT8",
-// "16CH", "32CH"); nullopt when the image is not such a module or is truncated.
-std::optional<Module> ReadMod(std::span<const std::uint8_t> image);
-
 }  // namespace compose
