@@ -56,4 +56,5 @@ std::array<char, 4> SignatureFor(int channels);
 
 // The file image. The module must respect the format's limits (checked).
 std::vector<std::uint8_t> WriteMod(const Module& module);
+
 }  // namespace compose
