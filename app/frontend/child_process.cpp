@@ -50,6 +50,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     throw OutputError("cannot start " + argv[0]);
   }
   input_fd_ = fds[1];
+  // Room for a few whole frames, so that writer and reader wake each other less often.
+  fcntl(input_fd_, F_SETPIPE_SZ, 1 << 20);
 }
 
 ChildProcess::~ChildProcess() {

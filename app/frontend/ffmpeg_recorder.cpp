@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/frontend/output_error.h"
 #include "app/frontend/video_frame.h"
 
@@ -30,34 +32,33 @@ FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<doubl
   video_path_ = Sibling(output_, ".video.mkv");
   sound_path_ = Sibling(output_, ".sound.raw");
   std::string rate = fps_ ? std::to_string(*fps_) : std::string(kVgaFrameRate);
-  encoder_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"ffmpeg",
-                               "-hide_banner",
-                               "-loglevel",
-                               "error",
-                               "-f",
-                               "rawvideo",
-                               "-pixel_format",
-                               "rgb24",
-                               "-video_size",
-                               std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight),
-                               "-framerate",
-                               rate,
-                               "-i",
-                               "pipe:0",
-                               "-c:v",
-                               "libx264",
-                               "-preset",
-                               "veryfast",
-                               "-crf",
-                               "18",
-                               "-pix_fmt",
-                               "yuv420p",
-                               "-vf",
-                               "setsar=5/6",
-                               "-an",
-                               "-y",
-                               LocalFile(video_path_)});
+  // The frames arrive as YUV 4:2:0; "superfast" keeps the encoder well ahead of the show.
+  std::vector<std::string> encode = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pixel_format",
+                                     "yuv420p",
+                                     "-video_size",
+                                     fmt::format("{}x{}", kVideoWidth, kVideoHeight),
+                                     "-framerate",
+                                     rate,
+                                     "-i",
+                                     "pipe:0",
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "superfast",
+                                     "-crf",
+                                     "18",
+                                     "-vf",
+                                     "setsar=5/6",
+                                     "-an",
+                                     "-y",
+                                     LocalFile(video_path_)};
+  encoder_ = std::make_unique<ChildProcess>(encode);
   if (with_sound_) {
     sound_.open(sound_path_, std::ios::binary | std::ios::trunc);
     if (!sound_) throw OutputError("cannot write " + sound_path_.string());
@@ -71,24 +72,30 @@ FfmpegRecorder::~FfmpegRecorder() {
   }
 }
 
-void FfmpegRecorder::WriteVideoFrame(const std::vector<std::uint8_t>& rgb) {
+void FfmpegRecorder::WriteVideoFrame(const std::vector<std::uint8_t>& picture) {
   if (broken_) return;
-  if (!encoder_->Write(rgb)) broken_ = true;
+  if (!encoder_->Write(picture)) broken_ = true;
   ++video_frames_;
 }
 
 void FfmpegRecorder::OnFrame(const machine::Frame& frame) {
-  ToVideoRgb(frame, rgb_);
-  if (!fps_) return WriteVideoFrame(rgb_);
+  // A still picture is converted once.
+  if (frame.pixels != last_pixels_ || frame.width != last_width_) {
+    ToVideoYuv420(frame, converted_);
+    last_pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+    last_width_ = frame.width;
+  }
+  picture_ = converted_;
+  if (!fps_) return WriteVideoFrame(picture_);
   // A fixed rate: every video frame whose moment has come shows the VGA frame on screen then.
   if (!first_time_) first_time_ = frame.time;
-  while (!shown_rgb_.empty()) {
+  while (!shown_picture_.empty()) {
     double moment = static_cast<double>(video_frames_) / *fps_;
     double now = static_cast<double>(frame.time - *first_time_) / 1e12;
     if (moment >= now) break;
-    WriteVideoFrame(shown_rgb_);
+    WriteVideoFrame(shown_picture_);
   }
-  shown_rgb_.swap(rgb_);
+  shown_picture_.swap(picture_);
 }
 
 void FfmpegRecorder::OnSound(std::span<const machine::StereoSample> samples) {
@@ -99,13 +106,13 @@ void FfmpegRecorder::OnSound(std::span<const machine::StereoSample> samples) {
 }
 
 void FfmpegRecorder::Finish() {
-  if (fps_ && !shown_rgb_.empty()) {
+  if (fps_ && !shown_picture_.empty()) {
     // The last VGA frame stays on screen until the sound ends (or for one VGA frame).
     double end = with_sound_ && sound_samples_ > 0
                      ? static_cast<double>(sound_samples_) / kOutputRateHz
                      : static_cast<double>(video_frames_) / *fps_ + kVgaFramePeriodSeconds;
     do {
-      WriteVideoFrame(shown_rgb_);
+      WriteVideoFrame(shown_picture_);
     } while (static_cast<double>(video_frames_) / *fps_ < end);
   }
   finished_ = true;

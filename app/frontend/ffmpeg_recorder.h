@@ -31,7 +31,7 @@ class FfmpegRecorder : public MediaOutput {
   static constexpr const char* kVgaFrameRate = "25175000/359200";
 
  private:
-  void WriteVideoFrame(const std::vector<std::uint8_t>& rgb);
+  void WriteVideoFrame(const std::vector<std::uint8_t>& picture);
   void RemoveTemporaries();
 
   std::filesystem::path output_;
@@ -46,8 +46,11 @@ class FfmpegRecorder : public MediaOutput {
   bool written_ = false;
 
   // Frame-rate conversion: the frame on screen, and how many video frames were written.
-  std::vector<std::uint8_t> rgb_;
-  std::vector<std::uint8_t> shown_rgb_;
+  std::vector<std::uint8_t> picture_;    // the frame as the encoder takes it
+  std::vector<std::uint8_t> converted_;  // the last frame converted, and its pixels
+  std::vector<std::uint32_t> last_pixels_;
+  int last_width_ = 0;
+  std::vector<std::uint8_t> shown_picture_;  // the VGA frame on screen (fixed frame rate)
   std::optional<machine::Picoseconds> first_time_;
   machine::Picoseconds shown_since_ = 0;
   std::uint64_t video_frames_ = 0;

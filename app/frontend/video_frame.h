@@ -13,7 +13,12 @@ namespace app {
 inline constexpr int kVideoWidth = 640;
 inline constexpr int kVideoHeight = 400;
 
-// The frame as packed RGB bytes at kVideoWidth × kVideoHeight.
-void ToVideoRgb(const machine::Frame& frame, std::vector<std::uint8_t>& rgb);
+// The frame as planar YUV 4:2:0 at kVideoWidth × kVideoHeight (BT.601, limited range, as
+// video players assume for a picture of this size): the Y plane, then U and V at half size.
+// Converted here, so that the encoder gets its own format and the pipe half the bytes.
+void ToVideoYuv420(const machine::Frame& frame, std::vector<std::uint8_t>& yuv);
+
+inline constexpr std::size_t kVideoFrameBytes =
+    static_cast<std::size_t>(kVideoWidth) * kVideoHeight * 3 / 2;
 
 }  // namespace app
