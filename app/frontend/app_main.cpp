@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kExitBadOptions = 2;
 constexpr int kExitOutputFailed = 1;
+constexpr int kExitInterrupted = 130;  // as a shell reports Ctrl+C
 constexpr const char* kDefaultRecording = "plonderijk.mp4";
 
 // Set by Ctrl+C: the render ends at the next frame and keeps what it has made.
@@ -141,7 +142,10 @@ int RunPlonderijk(int argc, char** argv) {
         runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
     std::signal(SIGINT, SIG_DFL);
     if (result.exited) status = result.exit_code;
-    if (interrupted) std::cerr << "plonderijk: interrupted; the outputs hold the show so far\n";
+    if (interrupted) {
+      std::cerr << "plonderijk: interrupted; the outputs hold the show so far\n";
+      status = kExitInterrupted;
+    }
     if (recorder && recorder->Written()) {
       std::cerr << "plonderijk: wrote " << options.record_file->string() << "\n";
     } else if (recorder) {
