@@ -26,7 +26,7 @@ class LiveShow : public LivePresenter {
   void Finish() override;
 
   // How far the machine runs ahead of what is heard, in seconds.
-  static constexpr double kLeadSeconds = 0.05;
+  static constexpr double kLeadSeconds = 0.08;
 
  private:
   using Clock = std::chrono::steady_clock;

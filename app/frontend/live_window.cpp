@@ -92,6 +92,13 @@ void LiveWindow::Present(machine::Frame& frame) {
 void LiveWindow::Draw(const machine::Frame& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
+  // A new surface (the window changed size or mode) holds nothing yet.
+  if (surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
+    surface_ = surface;
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
+    redraw_ = true;
+  }
   Rect43 target = Fit43(surface->w, surface->h);
   if (target.width <= 0 || target.height <= 0) return;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -129,7 +136,11 @@ void LiveWindow::Draw(const machine::Frame& frame) {
 
 void LiveWindow::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
+  if (fullscreen_) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back at the size it had: without a window manager nobody else restores it.
+  if (!fullscreen_) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  redraw_ = true;
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 

@@ -41,7 +41,10 @@ class LiveWindow {
   std::vector<std::uint8_t> changed_rows_;  // per source row: differs from the frame on screen
   machine::Frame shown_;                    // the frame on screen
   bool redraw_ = true;                      // the window needs a full picture
+  const void* surface_ = nullptr;           // the window surface drawn last, and its size
+  int surface_width_ = 0, surface_height_ = 0;
   bool fullscreen_ = false;
+  int windowed_width_ = 0, windowed_height_ = 0;
 };
 
 // The largest 4:3 rectangle inside a w × h area, centred.
