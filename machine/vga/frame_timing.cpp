@@ -42,6 +42,52 @@ void FrameTiming::ComputeFrameTimes() {
   retrace_start_ = AtDot(line * geometry_.retrace_start);
   retrace_end_ = AtDot(line * geometry_.retrace_end);
   next_frame_start_ = AtDot(geometry_.DotsPerFrame());
+  status_until_ = 0;
+}
+
+Picoseconds FrameTiming::DotBoundary(std::uint64_t dot) const {
+  // Smallest d with d * den / num >= dot, i.e. d = ceil(dot * num / den).
+  Uint128 scaled = static_cast<Uint128>(dot) * geometry_.period_num;
+  return frame_start_ +
+         static_cast<Picoseconds>((scaled + geometry_.period_den - 1) / geometry_.period_den);
+}
+
+std::uint8_t FrameTiming::StatusAndInterval(Picoseconds t) const {
+  if (t < frame_start_ || t >= next_frame_start_) return StatusFromEpoch(t);
+  Picoseconds from = frame_start_;
+  Picoseconds until = next_frame_start_;
+  std::uint8_t status = 0;
+  if (t >= display_end_) {
+    status = 0x01;
+    if (t < retrace_start_) {
+      from = display_end_;
+      until = retrace_start_;
+    } else if (t < retrace_end_) {
+      status |= 0x08;
+      from = retrace_start_;
+      until = retrace_end_;
+    } else {
+      from = retrace_end_;
+    }
+  } else {
+    // Within one frame the product stays far below 2^64.
+    std::uint64_t dot = (t - frame_start_) * geometry_.period_den / geometry_.period_num;
+    std::uint64_t line = dot / geometry_.dots_per_line;
+    std::uint64_t line_dot = line * geometry_.dots_per_line;
+    if (line >= geometry_.retrace_start && line < geometry_.retrace_end) status |= 0x08;
+    if (dot - line_dot < geometry_.display_dots) {
+      from = DotBoundary(line_dot);
+      until = DotBoundary(line_dot + geometry_.display_dots);
+    } else {
+      status |= 0x01;
+      from = DotBoundary(line_dot + geometry_.display_dots);
+      until = std::min(DotBoundary(line_dot + geometry_.dots_per_line), display_end_);
+    }
+  }
+  status_ = status;
+  status_from_ = from;
+  status_until_ = until;
+  return status;
 }
 
 void FrameTiming::Restart(Picoseconds now, const FrameGeometry& geometry) {

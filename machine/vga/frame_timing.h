@@ -43,21 +43,20 @@ class FrameTiming {
 
   // Input status 1 bits at time t: bit 3 vertical retrace, bit 0 display disabled
   // (horizontal or vertical non-display).
+  // Answered from the interval of the last answer while it holds: a polling loop reads
+  // this about thirty times per scan line.
   std::uint8_t Status(Picoseconds t) const {
-    if (t < frame_start_ || t >= next_frame_start_) return StatusFromEpoch(t);
-    std::uint8_t status = 0;
-    if (t >= retrace_start_ && t < retrace_end_) status |= 0x08;
-    if (t >= display_end_) return status | 0x01;
-    // Within one frame the product stays far below 2^64.
-    std::uint64_t dot = (t - frame_start_) * geometry_.period_den / geometry_.period_num;
-    if (dot % geometry_.dots_per_line >= geometry_.display_dots) status |= 0x01;
-    return status;
+    if (t >= status_from_ && t < status_until_) return status_;
+    return StatusAndInterval(t);
   }
 
  private:
   Picoseconds AtDot(std::uint64_t dot_in_frame) const;
   void ComputeFrameTimes();
   std::uint8_t StatusFromEpoch(Picoseconds t) const;
+  std::uint8_t StatusAndInterval(Picoseconds t) const;
+  // First time at or after the frame start whose dot number (as Status counts) reaches `dot`.
+  Picoseconds DotBoundary(std::uint64_t dot) const;
 
   FrameGeometry geometry_;
   Picoseconds epoch_ = 0;
@@ -67,6 +66,10 @@ class FrameTiming {
   Picoseconds retrace_start_ = 0;
   Picoseconds retrace_end_ = 0;
   Picoseconds next_frame_start_ = 0;
+  // The last status answered and the interval over which it holds.
+  mutable std::uint8_t status_ = 0;
+  mutable Picoseconds status_from_ = 0;
+  mutable Picoseconds status_until_ = 0;
 };
 
 }  // namespace machine
