@@ -87,18 +87,24 @@ LiveInput LiveShow::OnFrame(const machine::Frame& frame,
     resampler_->Convert(sound, converted_);
     sound_->Queue(converted_);
   }
-  machine::Frame copy;
-  if (!spare_.empty()) {
-    copy = std::move(spare_.back());
-    spare_.pop_back();
+  // A frame equal to the one before it changes nothing on screen: only its sound counts.
+  const machine::Frame& latest = waiting_.empty() ? window_->shown() : waiting_.back();
+  bool same =
+      frame.width == latest.width && frame.height == latest.height && frame.pixels == latest.pixels;
+  if (!same) {
+    machine::Frame copy;
+    if (!spare_.empty()) {
+      copy = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    copy.width = frame.width;
+    copy.height = frame.height;
+    copy.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+    copy.number = frame.number;
+    copy.time = frame.time;
+    waiting_.push_back(std::move(copy));
+    if (waiting_.size() > kMaxWaiting) waiting_.pop_front();
   }
-  copy.width = frame.width;
-  copy.height = frame.height;
-  copy.pixels.assign(frame.pixels.begin(), frame.pixels.end());
-  copy.number = frame.number;
-  copy.time = frame.time;
-  waiting_.push_back(std::move(copy));
-  if (waiting_.size() > kMaxWaiting) waiting_.pop_front();
 
   LiveInput input;
   double newest = Seconds(frame.time);

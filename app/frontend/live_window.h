@@ -25,6 +25,8 @@ class LiveWindow {
 
   // Shows the frame; takes its pixels (the frame is left with those of the previous one).
   void Present(machine::Frame& frame);
+  // The frame on screen (empty before the first).
+  const machine::Frame& shown() const { return shown_; }
   // Takes the pending window events: keys for the machine, the window closed.
   void PollInput(LiveInput& input);
 

@@ -59,43 +59,41 @@ std::pair<int, int> SharpScaler::Scale(std::span<const std::uint32_t> source, in
 
   // Source rows are scaled across once and reused: a VGA frame repeats every row of its
   // 200-line modes, and an output row repeats its source row when scaling by whole numbers.
-  int scaled_a = -1;
-  const std::uint32_t* previous_out = nullptr;
-  int previous_index = -1;
-  std::uint32_t previous_weight = 0;
   int first_written = height, end_written = 0;
+  // The last output row that holds source row `scaled_index` scaled across (weight 0).
+  const std::uint32_t* scaled_out = nullptr;
+  int scaled_index = -1;
   for (int y = 0; y < height; ++y) {
     std::uint32_t* out = destination + static_cast<std::size_t>(y) * pitch_pixels;
     const Tap& tap = rows_[y];
     if (!changed_rows.empty() && !changed_rows[tap.index] &&
         (tap.weight == 0 || !changed_rows[tap.next])) {
-      previous_out = out;  // still right from the last time
-      previous_index = tap.index;
-      previous_weight = tap.weight;
+      // Still right from the last time.
+      if (tap.weight == 0) {
+        scaled_out = out;
+        scaled_index = tap.index;
+      }
       continue;
     }
     first_written = std::min(first_written, y);
     end_written = y + 1;
-    if (previous_out != nullptr && tap.index == previous_index && tap.weight == previous_weight) {
-      std::memcpy(out, previous_out, row_bytes);
-    } else if (tap.weight == 0) {
-      if (scaled_a >= 0 && std::memcmp(source_row(scaled_a), source_row(tap.index),
-                                       source_width * sizeof(std::uint32_t)) == 0) {
-        std::memcpy(out, row_a_.data(), row_bytes);
+    if (tap.weight == 0) {
+      bool same_row =
+          scaled_out != nullptr &&
+          (tap.index == scaled_index || std::memcmp(source_row(scaled_index), source_row(tap.index),
+                                                    source_width * sizeof(std::uint32_t)) == 0);
+      if (same_row) {
+        std::memcpy(out, scaled_out, row_bytes);
       } else {
-        ScaleRow(source_row(tap.index), row_a_.data());
-        scaled_a = tap.index;
-        std::memcpy(out, row_a_.data(), row_bytes);
+        ScaleRow(source_row(tap.index), out);
       }
+      scaled_out = out;
+      scaled_index = tap.index;
     } else {
       ScaleRow(source_row(tap.index), row_a_.data());
       ScaleRow(source_row(tap.next), row_b_.data());
-      scaled_a = tap.index;
       for (int x = 0; x < width; ++x) out[x] = MixPixels(row_a_[x], row_b_[x], tap.weight);
     }
-    previous_out = out;
-    previous_index = tap.index;
-    previous_weight = tap.weight;
   }
   return {first_written, std::max(first_written, end_written)};
 }
