@@ -30,9 +30,9 @@ FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<doubl
                                bool with_sound)
     : output_(std::move(output)), fps_(fps), with_sound_(with_sound) {
   video_path_ = Sibling(output_, ".video.mkv");
-  sound_path_ = Sibling(output_, ".sound.raw");
+  sound_path_ = Sibling(output_, ".sound.m4a");
   std::string rate = fps_ ? std::to_string(*fps_) : std::string(kVgaFrameRate);
-  // The frames arrive as YUV 4:2:0; "superfast" keeps the encoder well ahead of the show.
+  // The frames arrive as YUV 4:2:0; "ultrafast" keeps the encoder ahead of the show on two cores.
   std::vector<std::string> encode = {"ffmpeg",
                                      "-hide_banner",
                                      "-loglevel",
@@ -50,7 +50,7 @@ FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<doubl
                                      "-c:v",
                                      "libx264",
                                      "-preset",
-                                     "superfast",
+                                     "ultrafast",
                                      "-crf",
                                      "18",
                                      "-vf",
@@ -59,15 +59,19 @@ FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<doubl
                                      "-y",
                                      LocalFile(video_path_)};
   encoder_ = std::make_unique<ChildProcess>(encode);
+  // The sound is encoded beside the video, by a second ffmpeg reading its own pipe.
   if (with_sound_) {
-    sound_.open(sound_path_, std::ios::binary | std::ios::trunc);
-    if (!sound_) throw OutputError("cannot write " + sound_path_.string());
+    sound_encoder_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "s16le",
+                                 "-ar", std::to_string(kOutputRateHz), "-ac", "2", "-i", "pipe:0",
+                                 "-c:a", "aac", "-b:a", "192k", "-y", LocalFile(sound_path_)});
   }
 }
 
 FfmpegRecorder::~FfmpegRecorder() {
   if (!finished_) {
     if (encoder_) encoder_->Finish();
+    if (sound_encoder_) sound_encoder_->Finish();
     RemoveTemporaries();
   }
 }
@@ -99,9 +103,11 @@ void FfmpegRecorder::OnFrame(const machine::Frame& frame) {
 }
 
 void FfmpegRecorder::OnSound(std::span<const machine::StereoSample> samples) {
-  if (!with_sound_) return;
-  sound_.write(reinterpret_cast<const char*>(samples.data()),
-               static_cast<std::streamsize>(samples.size_bytes()));
+  if (!with_sound_ || samples.empty()) return;
+  if (!sound_encoder_->Write(
+          std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()))) {
+    broken_ = true;
+  }
   sound_samples_ += samples.size();
 }
 
@@ -117,6 +123,7 @@ void FfmpegRecorder::Finish() {
   }
   finished_ = true;
   int status = encoder_->Finish();
+  if (sound_encoder_ && sound_encoder_->Finish() != 0 && sound_samples_ > 0) status = -1;
   if (video_frames_ == 0) {
     // The program ended before the VGA showed a frame: there is no video to make.
     RemoveTemporaries();
@@ -124,19 +131,14 @@ void FfmpegRecorder::Finish() {
   }
   if (broken_ || status != 0) {
     RemoveTemporaries();
-    throw OutputError("ffmpeg could not encode the video for " + output_.string());
+    throw OutputError("ffmpeg could not encode the video or sound for " + output_.string());
   }
   std::vector<std::string> mux = {"ffmpeg", "-hide_banner", "-loglevel",
                                   "error",  "-i",           LocalFile(video_path_)};
   if (with_sound_ && sound_samples_ > 0) {
-    sound_.close();
-    for (const char* arg : {"-f", "s16le", "-ar"}) mux.push_back(arg);
-    mux.push_back(std::to_string(kOutputRateHz));
-    for (const char* arg : {"-ac", "2", "-i"}) mux.push_back(arg);
+    mux.push_back("-i");
     mux.push_back(LocalFile(sound_path_));
-    for (const char* arg : {"-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"}) {
-      mux.push_back(arg);
-    }
+    for (const char* arg : {"-map", "0:v", "-map", "1:a", "-c:a", "copy"}) mux.push_back(arg);
   }
   for (const char* arg : {"-c:v", "copy", "-movflags", "+faststart"}) mux.push_back(arg);
   if (!output_.has_extension()) {
@@ -152,7 +154,6 @@ void FfmpegRecorder::Finish() {
 }
 
 void FfmpegRecorder::RemoveTemporaries() {
-  if (sound_.is_open()) sound_.close();
   std::error_code ignored;
   std::filesystem::remove(video_path_, ignored);
   std::filesystem::remove(sound_path_, ignored);

@@ -12,9 +12,10 @@
 
 namespace app {
 
-// Records a video through ffmpeg: the frames go raw through a pipe into an H.264 encoder
-// while the sound collects in a temporary file; at the end one more ffmpeg run adds the sound
-// as AAC. The finished file appears only when both runs succeed.
+// Records a video through ffmpeg: the frames go raw through a pipe into an H.264 encoder and
+// the sound through another into an AAC encoder, each into a hidden file beside the output;
+// at the end a short ffmpeg run puts the two streams together. The finished file appears
+// only when all of it succeeds.
 class FfmpegRecorder : public MediaOutput {
  public:
   // `fps`: the video's frame rate; none: one video frame per VGA frame at the VGA's rate.
@@ -40,7 +41,7 @@ class FfmpegRecorder : public MediaOutput {
   std::filesystem::path video_path_;
   std::filesystem::path sound_path_;
   std::unique_ptr<ChildProcess> encoder_;
-  std::ofstream sound_;
+  std::unique_ptr<ChildProcess> sound_encoder_;
   bool broken_ = false;
   bool finished_ = false;
   bool written_ = false;
