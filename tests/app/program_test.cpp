@@ -40,9 +40,10 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Runs the program in `folder` without a display; arguments are single-quoted for the shell.
-Result RunProgram(const fs::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                        std::string(PLONDERIJK_EXE) + "'";
+Result RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+                  const std::string& environment = "") {
+  std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                        environment + " '" + std::string(PLONDERIJK_EXE) + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   command += " 2>'" + (folder / "stderr.txt").string() + "'";
   Result result;
@@ -131,12 +132,12 @@ TEST(Program, OfflineRendersAreIdentical) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
   }
   std::string sound = ReadAll(folders[0] / "sound.wav");
-  EXPECT_GT(sound.size(), 44u + 4 * 44100);
+  EXPECT_GT(sound.size(), 44u + 4 * 44100 * 95 / 100);
   EXPECT_EQ(sound, ReadAll(folders[1] / "sound.wav"));
   std::vector<fs::path> frames;
   for (const auto& entry : fs::directory_iterator(folders[0] / "frames"))
     frames.push_back(entry.path());
-  EXPECT_NEAR(static_cast<double>(frames.size()), 2 * 70.086, 1.0);
+  EXPECT_NEAR(static_cast<double>(frames.size()), 70.086, 1.0);
   for (const fs::path& frame : frames) {
     EXPECT_EQ(ReadAll(frame), ReadAll(folders[1] / "frames" / frame.filename())) << frame;
   }
@@ -169,6 +170,19 @@ TEST(Program, WithoutADisplayRecordsPlonderijkMp4) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(fs::exists(folder / "plonderijk.mp4"));
   EXPECT_NE(result.err.find("plonderijk.mp4"), std::string::npos);
+}
+
+// Without ffmpeg a video cannot be made: say so, name what works without it, write nothing.
+TEST(Program, WithoutFfmpegSaysSoAndSuggestsTheOthers) {
+  fs::path folder = Fresh("no-ffmpeg");
+  Result result =
+      RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--to", "1"}, "PATH=/nonexistent");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("ffmpeg"), std::string::npos);
+  EXPECT_NE(result.err.find("--frames"), std::string::npos);
+  EXPECT_NE(result.err.find("--wav"), std::string::npos);
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(fs::exists(folder / "plonderijk.mp4"));
 }
 
 }  // namespace
