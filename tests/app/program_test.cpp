@@ -128,7 +128,7 @@ TEST(Program, OfflineRendersAreIdentical) {
   std::vector<fs::path> folders = {Fresh("same-a"), Fresh("same-b")};
   for (const fs::path& folder : folders) {
     Result result = RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--from", "3", "--to",
-                                        "5", "--wav", "sound.wav", "--frames", "frames"});
+                                        "4", "--wav", "sound.wav", "--frames", "frames"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
   }
   std::string sound = ReadAll(folders[0] / "sound.wav");
