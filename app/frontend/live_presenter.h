@@ -23,8 +23,9 @@ class LivePresenter {
   virtual ~LivePresenter() = default;
   virtual LiveInput OnFrame(const machine::Frame& frame,
                             std::span<const machine::AudioBlock> sound) = 0;
-  // The program has ended: let the last sound play out.
-  virtual void Finish() = 0;
+  // The run is over: let the last sound play out. `program_ended`: the program ended by
+  // itself (not halted by the host), so its last picture may stay in view a moment.
+  virtual void Finish(bool program_ended) = 0;
 };
 
 }  // namespace app

@@ -110,7 +110,10 @@ LiveInput LiveShow::OnFrame(const machine::Frame& frame,
   double newest = Seconds(frame.time);
   while (true) {
     window_->PollInput(input);
-    if (input.quit) break;
+    if (input.quit) {
+      closed_ = true;
+      break;
+    }
     double heard = HeardSeconds(newest);
     PresentDue(heard);
     double ahead = newest - heard;
@@ -123,7 +126,8 @@ LiveInput LiveShow::OnFrame(const machine::Frame& frame,
   return input;
 }
 
-void LiveShow::Finish() {
+void LiveShow::Finish(bool program_ended) {
+  if (closed_) return;
   // Let the last sound play and the frames that belong to it be shown (half a second at most).
   double newest = waiting_.empty() ? 0 : Seconds(waiting_.back().time);
   for (int i = 0; i < 250; ++i) {
@@ -131,6 +135,14 @@ void LiveShow::Finish() {
     if (waiting_.empty() && !sound_left) break;
     PresentDue(HeardSeconds(newest));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // The show ends on the text screen with its farewell: leave it in view for a moment, as the
+  // DOS prompt would, unless the window is closed or Escape pressed.
+  for (int i = 0; program_ended && i < kFarewellHoldMilliseconds / 10; ++i) {
+    LiveInput input;
+    window_->PollInput(input);
+    if (input.quit || !input.scan_codes.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

@@ -23,10 +23,12 @@ class LiveShow : public LivePresenter {
 
   LiveInput OnFrame(const machine::Frame& frame,
                     std::span<const machine::AudioBlock> sound) override;
-  void Finish() override;
+  void Finish(bool program_ended) override;
 
   // How far the machine runs ahead of what is heard, in seconds.
   static constexpr double kLeadSeconds = 0.08;
+  // How long the last picture stays after the program has ended.
+  static constexpr int kFarewellHoldMilliseconds = 2000;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -43,6 +45,7 @@ class LiveShow : public LivePresenter {
   std::deque<machine::Frame> waiting_;
   std::vector<machine::Frame> spare_;
   // Wall-clock pacing without a sound device: virtual time `origin_seconds_` at `origin_`.
+  bool closed_ = false;  // the window was closed: end without waiting
   bool anchored_ = false;
   double origin_seconds_ = 0;
   Clock::time_point origin_;

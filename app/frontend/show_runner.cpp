@@ -9,6 +9,9 @@ double Seconds(machine::Picoseconds time) {
   return static_cast<double>(time) / 1e12;
 }
 
+// Enough for the VGA to begin one more frame (70 per second).
+constexpr machine::Picoseconds kAfterExit = machine::kPicosecondsPerSecond / 60;
+
 }  // namespace
 
 ShowRunner::ShowRunner(machine::Machine& machine, RunBounds bounds)
@@ -26,11 +29,19 @@ ShowMoment ShowRunner::Now() const {
 
 machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& program) {
   machine::Machine::RunResult result = machine_.Run(program);
+  // The PC goes on showing what the program left on the screen (the show's farewell): one
+  // more frame carries it to the outputs.
+  if (result.exited && !halted_by_us_) {
+    try {
+      machine_.cpu().Advance(kAfterExit);
+    } catch (const machine::Stop&) {
+    }
+  }
   // The sound between the last frame and the program's exit belongs to the show; after a
   // halt it lies past the end of the run.
   TakeSound();
   SendSound(started_ && !halted_by_us_);
-  if (live_ != nullptr) live_->Finish();
+  if (live_ != nullptr) live_->Finish(!result.halted);
   if (started_) {
     converted_.clear();
     converter_.Flush(converted_);

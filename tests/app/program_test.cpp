@@ -86,8 +86,6 @@ TEST(Program, NoCardPrintsExactlyTheNoCardBox) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, kNoCardBox);
   EXPECT_EQ(result.err.find("zmr-plon.dat"), std::string::npos);
-  // The show ended before the VGA's first frame: no video appears.
-  EXPECT_FALSE(fs::exists(folder / "plonderijk.mp4"));
 }
 
 // The show cannot tell a missing file from too little card memory; the front end adds one

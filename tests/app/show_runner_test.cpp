@@ -106,8 +106,12 @@ class ScriptedPresenter : public LivePresenter {
     if (frames == 3) input.quit = true;
     return input;
   }
-  void Finish() override { finished = true; }
+  void Finish(bool program_ended) override {
+    finished = true;
+    ended_by_itself = program_ended;
+  }
   int frames = 0;
+  bool ended_by_itself = true;
   bool finished = false;
 };
 
@@ -120,6 +124,7 @@ TEST(ShowRunner, ClosingTheWindowHaltsTheMachine) {
   machine::Machine::RunResult result = runner.Run(std::ref(watcher));
   EXPECT_TRUE(result.halted);
   EXPECT_TRUE(live.finished);
+  EXPECT_FALSE(live.ended_by_itself);
   EXPECT_EQ(live.frames, 3);
   EXPECT_LT(machine.scheduler().Now(), kSecond / 10);
   ASSERT_FALSE(watcher.seen.empty());
