@@ -44,7 +44,7 @@ std::unique_ptr<LiveShow> LiveShow::Open(std::string& error) {
   std::unique_ptr<SdlAudioOutput> sound =
       WithStderrSilenced([&] { return SdlAudioOutput::Open(sound_error); });
   if (!sound) {
-    std::cerr << "plonderijk: no sound device (" << sound_error << "); the show runs silent\n";
+    std::cerr << "plonderijk: " << sound_error << "; the show runs silent\n";
   }
   return std::unique_ptr<LiveShow>(new LiveShow(std::move(window), std::move(sound)));
 }
