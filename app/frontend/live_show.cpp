@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -55,8 +56,20 @@ LiveShow::LiveShow(std::unique_ptr<LiveWindow> window, std::unique_ptr<SdlAudioO
 }
 
 double LiveShow::HeardSeconds(double newest_seconds) {
-  if (sound_) return newest_seconds - sound_->QueuedSeconds();
   Clock::time_point now = Clock::now();
+  if (sound_) {
+    // The device takes its sound in chunks, so what is queued drops in steps. Between steps
+    // the wall clock carries the listener on; a step that disagrees by more than a chunk
+    // sets the clock afresh, smaller differences are folded in gently.
+    double device = newest_seconds - sound_->QueuedSeconds();
+    double predicted = origin_seconds_ + std::chrono::duration<double>(now - origin_).count();
+    double heard = predicted + (device - predicted) / 8;
+    if (!anchored_ || std::abs(device - predicted) > 0.05) heard = device;
+    anchored_ = true;
+    origin_ = now;
+    origin_seconds_ = heard;
+    return heard;
+  }
   double heard = origin_seconds_ + std::chrono::duration<double>(now - origin_).count();
   // First frame, or the machine fell far behind (a stall): start the clock afresh.
   if (!anchored_ || newest_seconds - heard < -0.25) {
