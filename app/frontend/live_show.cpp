@@ -134,7 +134,7 @@ LiveInput LiveShow::OnFrame(const machine::Frame& frame,
     // Sleep until the machine may go on or the next frame is due, whichever comes first.
     double wait = ahead - kLeadSeconds;
     if (!waiting_.empty()) wait = std::min(wait, Seconds(waiting_.front().time) - heard);
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(wait, 0.0005, 0.008)));
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(wait, 0.0005, 0.015)));
   }
   return input;
 }
