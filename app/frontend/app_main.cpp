@@ -54,6 +54,110 @@ int Usage(CLI::App& cli, const std::string& message) {
   return kExitBadOptions;
 }
 
+// The files and the progress display of one run, alive for the run's length.
+struct RunOutputs {
+  std::unique_ptr<FfmpegRecorder> recorder;
+  std::unique_ptr<WavOutput> wav;
+  std::unique_ptr<PngFramesOutput> frames;
+  std::ofstream timeline_file;
+  std::unique_ptr<TimelineWriter> timeline;
+  std::unique_ptr<ProgressDisplay> progress;
+};
+
+// Opens what the options ask for and hands it to the run loop. Throws OutputError.
+void AttachOutputs(const AppOptions& options, bool with_sound, LiveShow* live,
+                   show::ShowProgram& program, ShowRunner& runner, RunOutputs& outputs) {
+  if (options.record_file) {
+    outputs.recorder =
+        std::make_unique<FfmpegRecorder>(*options.record_file, options.fps, with_sound);
+    runner.AddOutput(*outputs.recorder);
+  }
+  if (options.wav_file) {
+    outputs.wav = std::make_unique<WavOutput>(*options.wav_file);
+    runner.AddOutput(*outputs.wav);
+  }
+  if (options.frames_dir) {
+    outputs.frames = std::make_unique<PngFramesOutput>(*options.frames_dir);
+    runner.AddOutput(*outputs.frames);
+  }
+  if (options.timeline_file) {
+    outputs.timeline_file.open(*options.timeline_file, std::ios::trunc);
+    if (!outputs.timeline_file) {
+      throw OutputError("cannot write " + options.timeline_file->string());
+    }
+    outputs.timeline =
+        std::make_unique<TimelineWriter>(outputs.timeline_file, [&runner] { return runner.Now(); });
+    program.SetStepObserver(outputs.timeline.get());
+  }
+  if (live != nullptr) {
+    runner.SetLive(live);
+  } else {
+    double end = options.to_seconds.value_or(program.ExpectedLengthSeconds());
+    outputs.progress = std::make_unique<ProgressDisplay>(std::cerr, isatty(STDERR_FILENO) != 0,
+                                                         options.from_seconds, end);
+    runner.SetProgress(outputs.progress.get());
+  }
+}
+
+RunBounds BoundsFrom(const AppOptions& options) {
+  RunBounds bounds;
+  bounds.from = ToPicoseconds(options.from_seconds);
+  if (options.to_seconds) bounds.to = ToPicoseconds(*options.to_seconds);
+  if (options.escape_at_seconds) bounds.escape_at = ToPicoseconds(*options.escape_at_seconds);
+  return bounds;
+}
+
+// Without offline outputs: a window when there is a display, else the default recording.
+std::unique_ptr<LiveShow> OpenLiveOrRecord(AppOptions& options) {
+  if (options.HasOfflineOutput()) return nullptr;
+  std::string why;
+  std::unique_ptr<LiveShow> live = LiveShow::Open(why);
+  if (!live) {
+    options.record_file = kDefaultRecording;
+    std::cerr << "plonderijk: no display (" << why << "); recording the show to "
+              << kDefaultRecording << " in the current directory\n";
+  }
+  return live;
+}
+
+// Runs the show with everything attached; the process exit code.
+int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
+  machine::Machine machine(MakeMachineConfig(options, WriteDosText));
+  show::ShowProgram program(machine.cpu());
+  ShowRunner runner(machine, BoundsFrom(options));
+  runner.SetSyncTicksSource([&program] { return program.SyncTicks(); });
+  runner.SetStopFlag(&interrupted);
+
+  int status = 0;
+  try {
+    RunOutputs outputs;
+    AttachOutputs(options, machine.gus() != nullptr, live.get(), program, runner, outputs);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, OnInterrupt);
+    machine::Machine::RunResult result =
+        runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
+    std::signal(SIGINT, SIG_DFL);
+    if (result.exited) status = result.exit_code;
+    if (interrupted) {
+      std::cerr << "plonderijk: interrupted; the outputs hold the show so far\n";
+      status = kExitInterrupted;
+    }
+    if (outputs.recorder && outputs.recorder->Written()) {
+      std::cerr << "plonderijk: wrote " << options.record_file->string() << "\n";
+    } else if (outputs.recorder) {
+      std::cerr << "plonderijk: the show ended before its first frame; no video written\n";
+    }
+  } catch (const OutputError& error) {
+    std::cerr << "plonderijk: " << error.what() << "\n";
+    return kExitOutputFailed;
+  }
+  // The show says only that the module did not load; say which file and how to make it.
+  if (program.CardFound() && !HasModuleFile(options.data_dir)) {
+    std::cerr << MissingModuleFileLine(options.data_dir) << "\n";
+  }
+  return status;
+}
+
 }  // namespace
 
 int RunPlonderijk(int argc, char** argv) {
@@ -72,94 +176,13 @@ int RunPlonderijk(int argc, char** argv) {
   if (play.Chosen()) return play.Run();
   if (auto problem = CheckOptions(options)) return Usage(cli, *problem);
 
-  // Without offline outputs: a window when there is a display, else the default recording.
-  std::unique_ptr<LiveShow> live;
-  if (!options.HasOfflineOutput()) {
-    std::string why;
-    live = LiveShow::Open(why);
-    if (!live) {
-      options.record_file = kDefaultRecording;
-      std::cerr << "plonderijk: no display (" << why << "); recording the show to "
-                << kDefaultRecording << " in the current directory\n";
-    }
-  }
+  std::unique_ptr<LiveShow> live = OpenLiveOrRecord(options);
   if (options.record_file && !FindOnPath("ffmpeg")) {
     std::cerr << "plonderijk: ffmpeg is not installed, and a video needs it (apt install "
                  "ffmpeg); --frames DIR and --wav FILE work without it\n";
     return kExitOutputFailed;
   }
-
-  machine::Machine machine(MakeMachineConfig(options, WriteDosText));
-  show::ShowProgram program(machine.cpu());
-  RunBounds bounds;
-  bounds.from = ToPicoseconds(options.from_seconds);
-  if (options.to_seconds) bounds.to = ToPicoseconds(*options.to_seconds);
-  if (options.escape_at_seconds) bounds.escape_at = ToPicoseconds(*options.escape_at_seconds);
-  ShowRunner runner(machine, bounds);
-  runner.SetSyncTicksSource([&program] { return program.SyncTicks(); });
-  runner.SetStopFlag(&interrupted);
-
-  int status = 0;
-  try {
-    bool with_sound = machine.gus() != nullptr;
-    std::unique_ptr<FfmpegRecorder> recorder;
-    std::unique_ptr<WavOutput> wav;
-    std::unique_ptr<PngFramesOutput> frames;
-    if (options.record_file) {
-      recorder = std::make_unique<FfmpegRecorder>(*options.record_file, options.fps, with_sound);
-      runner.AddOutput(*recorder);
-    }
-    if (options.wav_file) {
-      wav = std::make_unique<WavOutput>(*options.wav_file);
-      runner.AddOutput(*wav);
-    }
-    if (options.frames_dir) {
-      frames = std::make_unique<PngFramesOutput>(*options.frames_dir);
-      runner.AddOutput(*frames);
-    }
-    std::ofstream timeline_file;
-    std::unique_ptr<TimelineWriter> timeline;
-    if (options.timeline_file) {
-      timeline_file.open(*options.timeline_file, std::ios::trunc);
-      if (!timeline_file) throw OutputError("cannot write " + options.timeline_file->string());
-      timeline =
-          std::make_unique<TimelineWriter>(timeline_file, [&runner] { return runner.Now(); });
-      program.SetStepObserver(timeline.get());
-    }
-    std::unique_ptr<ProgressDisplay> progress;
-    if (live) {
-      runner.SetLive(live.get());
-    } else {
-      double end = options.to_seconds.value_or(program.ExpectedLengthSeconds());
-      progress = std::make_unique<ProgressDisplay>(std::cerr, isatty(STDERR_FILENO) != 0,
-                                                   options.from_seconds, end);
-      runner.SetProgress(progress.get());
-    }
-
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGINT, OnInterrupt);
-    machine::Machine::RunResult result =
-        runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
-    std::signal(SIGINT, SIG_DFL);
-    if (result.exited) status = result.exit_code;
-    if (interrupted) {
-      std::cerr << "plonderijk: interrupted; the outputs hold the show so far\n";
-      status = kExitInterrupted;
-    }
-    if (recorder && recorder->Written()) {
-      std::cerr << "plonderijk: wrote " << options.record_file->string() << "\n";
-    } else if (recorder) {
-      std::cerr << "plonderijk: the show ended before its first frame; no video written\n";
-    }
-  } catch (const OutputError& error) {
-    std::cerr << "plonderijk: " << error.what() << "\n";
-    return kExitOutputFailed;
-  }
-  // The show says only that the module did not load; say which file and how to make it.
-  if (program.CardFound() && !HasModuleFile(options.data_dir)) {
-    std::cerr << MissingModuleFileLine(options.data_dir) << "\n";
-  }
-  return status;
+  return RunShow(options, std::move(live));
 }
 
 }  // namespace app
