@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "machine/machine.h"
+#include "fuzz/module/fuzz_show.h"
 #include "show/module/dos_memory.h"
-#include "show/player/player.h"
 
 namespace {
 
@@ -25,15 +24,9 @@ std::filesystem::path Folder() {
 void Load(const std::uint8_t* data, std::size_t size, bool from_memory) {
   machine::MachineConfig config;
   config.data_dir = Folder();
-  machine::Machine pc(config);
-  machine::Registers start = pc.dos().StartProgram();
-  machine::Registers regs;
-  regs.ax = 0x4A00;
-  regs.es = start.ds;
-  regs.bx = static_cast<std::uint16_t>((start.ss - start.ds) + start.sp / 16 + 1);
-  pc.cpu().Int(0x21, regs);
-  show::Player player(pc.cpu());
-  if (player.PlayerInit(7, 0, start.ds).carry) __builtin_trap();
+  FuzzShow fuzz(config);
+  machine::Machine& pc = fuzz.pc;
+  show::Player& player = fuzz.player;
   show::PlayerLoadResult result;
   if (from_memory) {
     auto block = show::DosAllocate(pc.cpu(), static_cast<std::uint16_t>(size / 16 + 1));

@@ -4,22 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "fuzz/module/fuzz_show.h"
 #include "show/module/dos_memory.h"
-#include "show/player/player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 200000) return 0;
-  machine::MachineConfig config;
-  machine::Machine pc(config);
-  machine::Registers start = pc.dos().StartProgram();
-  machine::Registers regs;
-  regs.ax = 0x4A00;
-  regs.es = start.ds;
-  regs.bx = static_cast<std::uint16_t>((start.ss - start.ds) + start.sp / 16 + 1);
-  pc.cpu().Int(0x21, regs);
-  show::Player player(pc.cpu());
-  if (player.PlayerInit(7, 0, start.ds).carry) __builtin_trap();
+  FuzzShow fuzz(machine::MachineConfig{});
+  machine::Machine& pc = fuzz.pc;
+  show::Player& player = fuzz.player;
   auto block = show::DosAllocate(pc.cpu(), static_cast<std::uint16_t>(size / 16 + 1));
   if (!block) return 0;
   pc.memory().WriteBlock(machine::FarPtr{0, *block}.Linear(), {data, size});
