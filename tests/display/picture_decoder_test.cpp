@@ -34,7 +34,7 @@ class DecoderTest : public ::testing::Test {
 
   // Codes of one width, most significant bit first, after the 16-bit length.
   static std::vector<std::uint8_t> Record(std::uint16_t length,
-                                          std::initializer_list<std::pair<int, int>> codes) {
+                                          const std::vector<std::pair<int, int>>& codes) {
     std::vector<std::uint8_t> record = {static_cast<std::uint8_t>(length),
                                         static_cast<std::uint8_t>(length >> 8)};
     std::size_t bits = 0;
@@ -93,21 +93,6 @@ std::vector<std::pair<int, int>> Literals(int count, int escape_after) {
   return codes;
 }
 
-std::vector<std::uint8_t> RecordOf(std::uint16_t length,
-                                   const std::vector<std::pair<int, int>>& codes) {
-  std::vector<std::uint8_t> record = {static_cast<std::uint8_t>(length),
-                                      static_cast<std::uint8_t>(length >> 8)};
-  std::size_t bits = 0;
-  for (auto [code, width] : codes) {
-    for (int bit = width - 1; bit >= 0; --bit, ++bits) {
-      if (bits % 8 == 0) record.push_back(0);
-      if ((code >> bit) & 1) record.back() |= static_cast<std::uint8_t>(0x80 >> (bits % 8));
-    }
-  }
-  record.push_back(0);
-  return record;
-}
-
 TEST_F(DecoderTest, EscapeWhenHighestIsAllOnesMinusOneSkipsThatNumber) {
   // 256 codes make entries 256..510 (255 codes after the first); then the escape comes with
   // the highest entry at 510 = 2^9 - 2, so 511 counts as used and the next entry is 512.
@@ -115,7 +100,7 @@ TEST_F(DecoderTest, EscapeWhenHighestIsAllOnesMinusOneSkipsThatNumber) {
   codes.push_back({511, 9});
   codes.push_back({512, 10});  // names the entry being made: 512
   codes.push_back({0, 10});
-  std::vector<std::uint8_t> out = Decode(RecordOf(258, codes));
+  std::vector<std::uint8_t> out = Decode(Record(258, codes));
   EXPECT_FALSE(decoder_.stopped_invalid());
   ASSERT_EQ(out.size(), 258u);
   // Code 512 = the previous string (255 % 251 = 4) plus its first byte.
@@ -141,7 +126,7 @@ TEST_F(DecoderTest, FullDictionaryMakesNoMoreEntries) {
     }
   }
   // The last code written is the trailing one; the record holds one byte per code before it.
-  std::vector<std::uint8_t> out = Decode(RecordOf(4999, codes));
+  std::vector<std::uint8_t> out = Decode(Record(4999, codes));
   EXPECT_FALSE(decoder_.stopped_invalid());
   ASSERT_EQ(out.size(), 4999u);
   for (int i = 0; i < 4999; ++i) ASSERT_EQ(out[i], i % 256) << i;
