@@ -19,10 +19,18 @@ void Cpu::Sti() {
 }
 
 void Cpu::Int(std::uint8_t vector, Registers& regs) {
-  bool saved = interrupts_enabled_;
-  interrupts_enabled_ = false;
-  CallFar(ReadVector(vector), regs);
-  interrupts_enabled_ = saved;
+  // The interrupt flag comes back as it was, also when a Stop unwinds through the handler
+  // (a program's exit or a halt), as an IRET would restore it.
+  struct FlagRestore {
+    bool& flag;
+    bool saved;
+    ~FlagRestore() { flag = saved; }
+  };
+  {
+    FlagRestore restore{interrupts_enabled_, interrupts_enabled_};
+    interrupts_enabled_ = false;
+    CallFar(ReadVector(vector), regs);
+  }
   if (interrupts_enabled_) TakeInterrupts();
 }
 
@@ -42,7 +50,8 @@ void Cpu::WriteVector(std::uint8_t vector, FarPtr target) {
 }
 
 FarPtr Cpu::RegisterHandler(std::string_view name, Handler handler) {
-  auto offset = static_cast<std::uint16_t>(kRomFirstOffset + rom_handlers_.size() * kRomHandlerSpacing);
+  auto offset =
+      static_cast<std::uint16_t>(kRomFirstOffset + rom_handlers_.size() * kRomHandlerSpacing);
   rom_handlers_.push_back(RomHandler{std::string(name), std::move(handler)});
   // An IRET opcode at the address, as a real ROM stub would begin or end with.
   FarPtr address{offset, kRomSegment};
