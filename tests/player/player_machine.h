@@ -11,6 +11,7 @@
 #include "show/module/dos_memory.h"
 #include "show/player/player.h"
 #include "tests/module/mod_builder.h"
+#include "tests/support/program_start.h"
 
 namespace test_support {
 
@@ -19,13 +20,9 @@ namespace test_support {
 class PlayerMachine {
  public:
   explicit PlayerMachine(machine::MachineConfig config = {}) : pc_(std::move(config)) {
-    start_ = pc_.dos().StartProgram();
-    machine::Registers regs;
-    regs.ax = 0x4A00;
-    regs.es = start_.ds;
-    regs.bx = static_cast<std::uint16_t>((start_.ss - start_.ds) + start_.sp / 16 + 1);
-    pc_.cpu().Int(0x21, regs);
-    EXPECT_FALSE(regs.carry);
+    const StartedProgram program = StartProgramShrunk(pc_);
+    start_ = program.start;
+    EXPECT_TRUE(program.shrunk);
     show::PlayerInitResult init = player_.PlayerInit(7, 0, start_.ds);
     EXPECT_FALSE(init.carry);
   }

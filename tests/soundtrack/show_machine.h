@@ -8,6 +8,7 @@
 #include "machine/audio.h"
 #include "machine/machine.h"
 #include "show/player/player.h"
+#include "tests/support/program_start.h"
 
 namespace soundtrack_test {
 
@@ -21,12 +22,7 @@ inline std::filesystem::path SoundtrackPath() {
 class ShowMachine {
  public:
   ShowMachine() : pc_(Config()) {
-    start_ = pc_.dos().StartProgram();
-    machine::Registers regs;
-    regs.ax = 0x4A00;
-    regs.es = start_.ds;
-    regs.bx = static_cast<std::uint16_t>((start_.ss - start_.ds) + start_.sp / 16 + 1);
-    pc_.cpu().Int(0x21, regs);
+    start_ = test_support::StartProgramShrunk(pc_).start;
     init_ok_ = !player_.PlayerInit(7, 0, start_.ds).carry;
   }
 
