@@ -1,10 +1,10 @@
 #include "show/parts/opening_picture/opening_picture.h"
 
 #include "machine/far_pointer.h"
-#include "machine/registers.h"
 #include "opening_picture/title_picture_data.h"
 #include "show/display/palette.h"
 #include "show/display/vga_recipes.h"
+#include "show/module/dos_memory.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -17,32 +17,23 @@ OpeningPicture::OpeningPicture(machine::Cpu& cpu, Player& player)
       palette_(data::kTitlePicturePalette) {}
 
 void OpeningPicture::ShowPicture() {
-  machine::Registers regs;
-  regs.ax = 0x4800;
-  regs.bx = kBlockParagraphs;
-  cpu_.Int(0x21, regs);
-  const bool have_block = !regs.carry;
-  const std::uint16_t block = regs.ax;
-
-  if (have_block) {
-    decoder_.Decode(packed_picture_, {0, block}, std::uint32_t{kBlockParagraphs} * 16);
+  const auto block = DosAllocate(cpu_, kBlockParagraphs);
+  if (block) {
+    decoder_.Decode(packed_picture_, {0, *block}, std::uint32_t{kBlockParagraphs} * 16);
   }
 
   SetUnchainedMode(cpu_);
 
-  if (have_block) {
+  if (block) {
     machine::Memory& memory = cpu_.memory();
-    std::uint32_t source = std::uint32_t{block} << 4;
+    std::uint32_t source = std::uint32_t{*block} << 4;
     const std::uint32_t screen = std::uint32_t{kVideoSegment} << 4;
     ForEachPlane(cpu_, [&](int) {
       for (std::uint32_t i = 0; i < kPlaneBytes; ++i)
         memory.Write8(screen + i, memory.Read8(source + i));
       source += kPlaneBytes;
     });
-    machine::Registers free_regs;
-    free_regs.ax = 0x4900;
-    free_regs.es = block;
-    cpu_.Int(0x21, free_regs);
+    (void)DosFree(cpu_, *block);
   }
 }
 
