@@ -8,6 +8,8 @@
 //     out.Add("kTunnelTable", "std::uint16_t", words);
 //     return out.Write(argc, argv);  // argv[1]: header to write, argv[2]: source to write
 //   }
+//
+// Built and run by plonderijk_generate_table (GenerateTable.cmake).
 
 #include <cstdint>
 #include <cstdio>
@@ -40,10 +42,11 @@ class DataFile {
     source_ << "const " << type << " " << name << " = {" << list.str() << "\n};\n\n";
   }
 
-  // Writes both files; returns the process exit code.
+  // Writes both files (argv[1], argv[2]; further arguments are the generator's own); returns
+  // the process exit code.
   int Write(int argc, char** argv) const {
-    if (argc != 3) {
-      std::fprintf(stderr, "usage: %s HEADER SOURCE\n", argc > 0 ? argv[0] : "generator");
+    if (argc < 3) {
+      std::fprintf(stderr, "usage: %s HEADER SOURCE [ARGS...]\n", argc > 0 ? argv[0] : "generator");
       return 2;
     }
     const std::string header_path = argv[1];
@@ -51,7 +54,8 @@ class DataFile {
                              std::filesystem::path(argc > 0 ? argv[0] : "").filename().string() +
                              " at build time. Do not edit.\n// " + what_ + "\n";
     std::ostringstream h;
-    h << note << "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace show::data {\n\n"
+    h << note
+      << "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace show::data {\n\n"
       << header_.str() << "\n}  // namespace show::data\n";
     std::ostringstream c;
     c << note << "#include \"" << std::filesystem::path(header_path).filename().string()
