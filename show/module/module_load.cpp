@@ -19,7 +19,19 @@ machine::FarPtr UnpackFarAddress(std::uint32_t packed) {
   return {static_cast<std::uint16_t>(packed), static_cast<std::uint16_t>(packed >> 16)};
 }
 
+// Records that the format wrote: a MOD's SampleCount, none for MTM.
+int WrittenRecords(const PlayerData& data) {
+  if (data.ModuleFormat != kModuleFormatMod) return 0;
+  return std::min<int>(data.SampleCount, kSampleRecordCount);
+}
+
 }  // namespace
+
+std::uint32_t SampleBytesNeeded(const PlayerData& data) {
+  std::uint32_t total = 0;
+  for (int i = 0; i < WrittenRecords(data); ++i) total += data.SampleRecords[i].Length;
+  return total;
+}
 
 ModuleLoader::ModuleLoader(machine::Cpu& cpu, PlayerData& data, GusDriver& gus)
     : cpu_(cpu), data_(data), gus_(gus), files_(cpu), reader_(cpu, files_) {}
@@ -72,7 +84,7 @@ PlayerLoadResult ModuleLoader::PlayerLoad(std::uint16_t flags, const NameOrAddre
     if (!in_memory) (void)files_.FileClose(data_.FileHandle);
     return fail(error);
   }
-  for (int i = 0; i < WrittenRecords(); ++i) {
+  for (int i = 0; i < WrittenRecords(data_); ++i) {
     SampleRecord& record = data_.SampleRecords[i];
     record.PitchConstant = PitchConstantFor(record.BaseRate, data_.OutputRate);
   }
@@ -129,15 +141,13 @@ void ModuleLoader::SetActiveVoices() {
   cpu_.Out8(static_cast<std::uint16_t>(port + 0x105), data_.ChannelCount);
 }
 
-int ModuleLoader::WrittenRecords() const {
-  if (data_.ModuleFormat != kModuleFormatMod) return 0;
-  return std::min<int>(data_.SampleCount, kSampleRecordCount);
-}
-
 std::uint8_t ModuleLoader::UploadSamples(bool in_memory, std::uint32_t offset) {
+  if (SampleBytesNeeded(data_) > std::uint32_t{data_.GusConfig.CardMemoryKB} * 1024) {
+    return kLoadCardTooSmall;
+  }
   if (!in_memory) {
     std::uint32_t largest = 0;
-    for (int i = 0; i < WrittenRecords(); ++i) {
+    for (int i = 0; i < WrittenRecords(data_); ++i) {
       largest = std::max(largest, data_.SampleRecords[i].Length);
     }
     auto block = DosAllocate(cpu_, static_cast<std::uint16_t>((largest >> 4) + 1));
@@ -145,7 +155,7 @@ std::uint8_t ModuleLoader::UploadSamples(bool in_memory, std::uint32_t offset) {
     data_.SampleBuffer = *block;
   }
   data_.CardFill = 0;
-  for (int i = 0; i < WrittenRecords(); ++i) {
+  for (int i = 0; i < WrittenRecords(data_); ++i) {
     SampleRecord& record = data_.SampleRecords[i];
     if (record.Length == 0) continue;
     if (!in_memory && !files_.FileSeek(data_.FileHandle, offset + record.DataPos)) {

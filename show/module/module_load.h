@@ -22,6 +22,12 @@ inline constexpr std::uint16_t kLoadFromMemory = 1 << 2;
 inline constexpr std::uint8_t kLoadNotRecognised = 1;
 inline constexpr std::uint8_t kLoadShortSample = 2;
 inline constexpr std::uint8_t kLoadNoMemory = 17;
+// The samples need more card memory than PlayerInit found; refused before any upload, so
+// that no sample is written past the card's end (where its addresses would wrap).
+inline constexpr std::uint8_t kLoadCardTooSmall = 3;
+
+// Card memory the first SampleCount records need, in bytes: their samples back to back.
+std::uint32_t SampleBytesNeeded(const PlayerData& data);
 
 // File mode: the file name, as host text or as a zero-terminated name in machine memory.
 // Memory mode: the far address of the module image.
@@ -55,14 +61,12 @@ class ModuleLoader {
   bool CopyFileName(const NameOrAddress& name_or_address);
   void StageFileName(machine::FarPtr name_staging);
   void SetActiveVoices();
-  // Uploads the samples; 0, or the load error when the sample buffer was refused or a
-  // sample's data did not arrive in full.
+  // Uploads the samples; 0, or the load error when they do not fit the card, the sample
+  // buffer was refused or a sample's data did not arrive in full.
   std::uint8_t UploadSamples(bool in_memory, std::uint32_t offset);
   // Pattern data into its buffer; false when DOS refused the block.
   bool LoadPatterns(bool in_memory, std::uint32_t offset);
   void ResetSequencer();
-  // Records that the format wrote: a MOD's SampleCount, none for MTM.
-  int WrittenRecords() const;
 
   machine::Cpu& cpu_;
   PlayerData& data_;

@@ -142,8 +142,11 @@ std::optional<ModuleHeader> ModuleReader::Identify(std::uint32_t image,
       fields.OrderTable[i] = memory.Read8(image + kModOrderTableAt + i);
       largest = std::max(largest, fields.OrderTable[i]);
     }
-    header.PatternCount = static_cast<std::uint8_t>(largest + 1);
-    header.TrackCount = static_cast<std::uint16_t>(header.PatternCount * header.ChannelCount);
+    // Order entry 255 makes 256 patterns: the 8-bit count wraps to 0, the track count (the
+    // pattern data the load reads) does not.
+    int patterns = largest + 1;
+    header.PatternCount = static_cast<std::uint8_t>(patterns);
+    header.TrackCount = static_cast<std::uint16_t>(patterns * header.ChannelCount);
     header.ModuleFormat = kModuleFormatMod;
     return header;
   }

@@ -69,7 +69,7 @@ class ModBuilder {
   int PatternCount() const {
     int largest = 0;
     for (int i = 0; i < 128; ++i) largest = std::max<int>(largest, OrderAt(i));
-    return (largest + 1) & 0xFF;
+    return largest + 1;
   }
   std::size_t SampleDataOffset() const {
     return 1084 + static_cast<std::size_t>(PatternCount()) * channels_ * 256;

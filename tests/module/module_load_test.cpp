@@ -244,6 +244,67 @@ TEST_F(FileLoad, PatternsTheFileDoesNotHaveReadAsEmptyRows) {
   }
 }
 
+// Samples that need more memory than the card has are refused before any byte is uploaded:
+// written on, the card's addresses would wrap and later samples overwrite earlier ones.
+struct CardFitCase {
+  std::uint32_t card_kb;
+  std::vector<std::uint16_t> sample_words;
+  bool fits;
+};
+
+TEST(ModuleLoad, SamplesMustFitTheCardsMemory) {
+  const std::vector<CardFitCase> cases = {
+      {256, {65535, 65535, 2}, true},   // exactly 256 KB
+      {256, {65535, 65535, 3}, false},  // two bytes more
+      {512, {65535, 65535, 3}, true},
+      {1024, std::vector<std::uint16_t>(31, 65535), false},  // about 4 MB
+  };
+  for (const CardFitCase& c : cases) {
+    ScratchFolder folder;
+    machine::MachineConfig config = InFolder(folder);
+    config.ultrasound->memory_kb = c.card_kb;
+    PlayerMachine m(config);
+    ModBuilder mod;
+    std::uint32_t bytes = 0;
+    for (std::size_t i = 0; i < c.sample_words.size(); ++i) {
+      mod.SetSample(static_cast<int>(i) + 1, {c.sample_words[i]});
+      bytes += 2u * c.sample_words[i];
+    }
+    folder.Write("SONG.MOD", mod.Build());
+    std::uint16_t free_before = LargestFree(m.cpu());
+    BusRecorder recorder(m.pc().bus(), m.pc().scheduler());
+    PlayerLoadResult result = m.player().PlayerLoad(0, "SONG.MOD");
+    EXPECT_EQ(SampleBytesNeeded(m.data()), bytes);
+    if (c.fits) {
+      EXPECT_FALSE(result.carry) << c.card_kb << " KB, " << bytes << " bytes";
+      EXPECT_EQ(result.CardTop, bytes);
+      continue;
+    }
+    EXPECT_TRUE(result.carry);
+    EXPECT_EQ(result.error, kLoadCardTooSmall) << c.card_kb << " KB, " << bytes << " bytes";
+    for (const auto& a : recorder.Accesses()) ASSERT_NE(a.port, kPort + 0x107);
+    EXPECT_EQ(LargestFree(m.cpu()), free_before);
+  }
+}
+
+// Order entry 255 wraps the 8-bit pattern count to 0; the load still reads all 256 patterns
+// (or refuses them when they do not fit in DOS memory).
+TEST(ModuleLoad, OrderEntry255LoadsTwoHundredFiftySixPatterns) {
+  PlayerMachine m;
+  ModBuilder four;
+  four.Orders({255, 0}).Cell(255, 0, 0, 0, 0x321);
+  ASSERT_FALSE(m.LoadFromMemory(four).carry);
+  EXPECT_EQ(m.data().PatternCount, 0);
+  EXPECT_EQ(m.data().TrackCount, 256 * 4);
+  machine::FarPtr last{1, static_cast<std::uint16_t>(m.data().PatternSegment + 255 * 64)};
+  EXPECT_EQ(m.pc().memory().Read8(last), 0x21);
+
+  ScratchFolder folder;
+  folder.Write("SONG.MOD", ModBuilder("32CH", 32).Orders({255}).Build());
+  PlayerMachine wide(InFolder(folder));
+  EXPECT_EQ(wide.player().PlayerLoad(0, "SONG.MOD").error, kLoadNoMemory);
+}
+
 TEST(ModuleLoad, MemoryModeMovesThePatternsDownAndFreesNothing) {
   PlayerMachine m;
   ModBuilder mod;

@@ -71,13 +71,13 @@ TEST_F(MemoryModeReader, PatternCountComesFromEveryOrderEntry) {
   EXPECT_EQ(std::string(song_name_.begin(), song_name_.begin() + 6), "orders");
 }
 
-TEST_F(MemoryModeReader, OrderEntry255WrapsThePatternCountToZero) {
+TEST_F(MemoryModeReader, OrderEntry255WrapsThePatternCountButNotTheTracks) {
   ModBuilder mod;
   mod.Orders({0}).OrderEntry(5, 255);
   std::optional<ModuleHeader> header = Read(mod.Build());
   ASSERT_TRUE(header);
   EXPECT_EQ(header->PatternCount, 0);
-  EXPECT_EQ(header->TrackCount, 0);
+  EXPECT_EQ(header->TrackCount, 256 * 4);
 }
 
 TEST_F(MemoryModeReader, FifteenSampleModuleFillsOnlyItsRecords) {

@@ -504,13 +504,13 @@ TEST(SequencerLimits, BreakPastTheLastRowEndsThePatternLikeRow64) {
   EXPECT_EQ(song.RowsPlayed().back(), (std::pair{2, 0}));
 }
 
-TEST(SequencerLimits, OrderEntriesPastThePatternsReadAsEmptyRows) {
+TEST(SequencerLimits, OrderEntry255PlaysPattern255) {
   SongFixture song;
-  // Entry 255 leaves an 8-bit pattern count of 0: no pattern data at all.
-  song.Load(TwoSamples().Orders({255, 0}).Cell(0, 0, 0, 1, 428));
+  // Entry 255 wraps the 8-bit pattern count to 0; the pattern data is there all the same.
+  song.Load(TwoSamples().Orders({255, 0}).Cell(255, 0, 0, 1, 428));
   EXPECT_EQ(song.data().PatternCount, 0);
-  for (int t = 0; t < 6 * 70; ++t) EXPECT_TRUE(song.Tick().empty());
-  EXPECT_EQ(song.RowsPlayed().size(), 70u);
+  EXPECT_EQ(Registers(song.TicksToFirstRow(), 0), Concat({kVolume, kFrequency}, kRestart));
+  EXPECT_EQ(song.RowsPlayed().back(), (std::pair{0, 0}));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class SongFixture {
   SongFixture() {
     gus_.data().DriverPort = kPort;
     data_.GusConfig.CardPort = kPort;
+    data_.GusConfig.CardMemoryKB = 1024;  // as PlayerInit sizes the machine's card
     sequencer_.SetRowObserver([this](const show::RowEvent& e) { rows_.push_back(e); });
   }
 
