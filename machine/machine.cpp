@@ -24,8 +24,12 @@ Machine::RunResult Machine::Run(const Program& program) {
   RunResult result;
   try {
     // Inside: an interrupt taken as the program starts may already halt the machine.
-    Registers regs = dos_.StartProgram();
-    program(cpu_, regs);
+    std::optional<Registers> regs = dos_.StartFromPrompt();
+    if (!regs) {
+      result.not_started = true;
+      return result;
+    }
+    program(cpu_, *regs);
   } catch (const Stop& stop) {
     if (stop.reason == Stop::Reason::kProgramExit) {
       result.exited = true;

@@ -32,9 +32,10 @@ class Machine {
   using Program = std::function<void(Cpu&, Registers&)>;
 
   struct RunResult {
-    bool exited = false;        // ended through DOS function 4Ch
+    bool exited = false;  // ended through DOS function 4Ch
     std::uint8_t exit_code = 0;
-    bool halted = false;        // stopped by the host (RequestHalt)
+    bool halted = false;       // stopped by the host (RequestHalt)
+    bool not_started = false;  // too big for the machine's memory: DOS did not start it
   };
   // Runs the program until it exits through DOS, returns, or the host halts the machine.
   RunResult Run(const Program& program);

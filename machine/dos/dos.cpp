@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos/environment.h"
@@ -84,6 +86,43 @@ std::uint16_t Dos::TopOfMemory() const {
 }
 
 Registers Dos::StartProgram() {
+  std::optional<Registers> regs = LoadProgram();
+  if (!regs) {
+    throw std::runtime_error("Program too big to fit in memory: it needs " +
+                             std::to_string(ProgramNeedsKb()) + " KB, " +
+                             std::to_string(config_.dos_memory_kb) + " KB are configured");
+  }
+  return *regs;
+}
+
+std::optional<Registers> Dos::StartFromPrompt() {
+  std::optional<Registers> regs = LoadProgram();
+  if (!regs) {
+    // COMMAND.COM's answer when EXEC fails for want of memory.
+    constexpr std::string_view kTooBig = "Program too big to fit in memory\r\n";
+    console_.Write(
+        std::span(reinterpret_cast<const std::uint8_t*>(kTooBig.data()), kTooBig.size()));
+  }
+  return regs;
+}
+
+std::uint16_t Dos::EnvironmentParagraphs() const {
+  return static_cast<std::uint16_t>(Paragraphs(BuildEnvironment(config_, kProgramPath).size()));
+}
+
+std::uint32_t Dos::ProgramParagraphs() const {
+  std::uint32_t stack_bytes =
+      config_.program_stack_bytes == 0 ? 0x10000 : config_.program_stack_bytes;
+  return kPspParagraphs + Paragraphs(config_.program_image_bytes) + Paragraphs(stack_bytes);
+}
+
+std::uint32_t Dos::ProgramNeedsKb() const {
+  // DOS's own area, the environment's block and the program's, each behind its MCB.
+  std::uint32_t top = kFirstMcbSegment + 1u + EnvironmentParagraphs() + 1u + ProgramParagraphs();
+  return (top + 63) / 64;
+}
+
+std::optional<Registers> Dos::LoadProgram() {
   files_.CloseAll();
   arena_.Reset(kFirstMcbSegment, TopOfMemory());
 
@@ -108,12 +147,11 @@ Registers Dos::StartProgram() {
   std::uint32_t image_paragraphs = Paragraphs(config_.program_image_bytes);
   std::uint32_t stack_bytes =
       config_.program_stack_bytes == 0 ? 0x10000 : config_.program_stack_bytes;
-  std::uint32_t needed = kPspParagraphs + image_paragraphs + Paragraphs(stack_bytes);
-  if (!environment_segment || free_paragraphs < needed) {
+  if (!environment_segment || free_paragraphs < ProgramParagraphs()) {
+    // EXEC fails with error 8; nothing of the program stays in memory.
     current_psp_ = kDosOwner;
-    throw std::runtime_error("Program too big to fit in memory: it needs " +
-                             std::to_string((needed + environment_paragraphs) / 64) + " KB, " +
-                             std::to_string(config_.dos_memory_kb) + " KB are configured");
+    arena_.Reset(kFirstMcbSegment, TopOfMemory());
+    return std::nullopt;
   }
   arena_.Allocate(free_paragraphs, psp);
   arena_.SetName(psp, kProgramName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "machine/cpu.h"
 #include "machine/dos/console.h"
@@ -33,6 +34,13 @@ class Dos {
   // Throws std::runtime_error when the program does not fit in the configured memory.
   Registers StartProgram();
 
+  // The program started from the prompt: as StartProgram, but a program that does not fit
+  // gets the shell's message on the console and is not started (nothing).
+  std::optional<Registers> StartFromPrompt();
+
+  // The least conventional memory, in KB, in which the program fits.
+  std::uint32_t ProgramNeedsKb() const;
+
   // PSP segment of the running program (DOS's own owner before a program starts).
   std::uint16_t CurrentPsp() const { return current_psp_; }
 
@@ -49,6 +57,10 @@ class Dos {
   [[noreturn]] void Terminate(Registers& regs);
 
   std::uint16_t TopOfMemory() const;
+  // As StartProgram; nothing when the program does not fit.
+  std::optional<Registers> LoadProgram();
+  std::uint16_t EnvironmentParagraphs() const;
+  std::uint32_t ProgramParagraphs() const;
   void WritePsp(std::uint16_t psp, std::uint16_t block_end, std::uint16_t environment);
   void SetJobFileEntry(std::uint16_t handle, std::uint8_t entry);
 

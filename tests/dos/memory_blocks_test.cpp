@@ -160,12 +160,26 @@ TEST(DosMemorySize, TopOfMemoryFollowsTheConfigurationUpToA000) {
   }
 }
 
-TEST(DosMemorySize, ProgramLargerThanMemoryIsRefused) {
-  MachineConfig config;
-  config.dos_memory_kb = 96;
-  config.program_image_bytes = 96 * 1024;
-  Machine pc(config);
-  EXPECT_THROW(pc.Run([](Cpu&, Registers&) {}), std::runtime_error);
+// A program that does not fit is not started: the prompt prints the shell's message.
+TEST(DosMemorySize, ProgramLargerThanMemoryIsNotStarted) {
+  for (std::uint32_t image_kb : {96u, 300u}) {
+    MachineConfig sizing;
+    sizing.program_image_bytes = image_kb * 1024;
+    const std::uint32_t needed_kb = Machine(sizing).dos().ProgramNeedsKb();
+    for (std::uint32_t kb : {needed_kb - 1, needed_kb}) {
+      MachineConfig config = sizing;
+      config.dos_memory_kb = kb;
+      std::string text;
+      config.text_output = [&text](std::string_view s) { text += s; };
+      Machine pc(config);
+      bool ran = false;
+      Machine::RunResult result = pc.Run([&ran](Cpu&, Registers&) { ran = true; });
+      bool fits = kb == needed_kb;
+      EXPECT_EQ(ran, fits) << image_kb << " KB program in " << kb << " KB";
+      EXPECT_EQ(result.not_started, !fits);
+      EXPECT_EQ(text, fits ? "" : "Program too big to fit in memory\n");
+    }
+  }
 }
 
 }  // namespace
