@@ -1,6 +1,7 @@
 #include "app/audio/wav_writer.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -32,16 +33,23 @@ bool WavWriter::Open(const std::filesystem::path& path, std::uint32_t rate_hz, s
   path_ = path;
   rate_hz_ = rate_hz;
   samples_ = 0;
+  failure_ = 0;
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
+    error = std::strerror(errno);
     return false;
   }
   WriteHeader(0);
   return true;
 }
 
-void WavWriter::Write(std::span<const machine::StereoSample> samples) {
+bool WavWriter::Check() {
+  if (out_.good()) return true;
+  if (failure_ == 0) failure_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
   std::string bytes;
   bytes.resize(samples.size() * kBytesPerFrame);
   char* p = bytes.data();
@@ -54,6 +62,7 @@ void WavWriter::Write(std::span<const machine::StereoSample> samples) {
   }
   out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   samples_ += samples.size();
+  return Check();
 }
 
 bool WavWriter::Close(std::string& error) {
@@ -61,9 +70,10 @@ bool WavWriter::Close(std::string& error) {
   std::uint64_t data_bytes = samples_ * kBytesPerFrame;
   auto limit = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
   WriteHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, limit)));
+  Check();
   out_.close();
-  if (!out_) {
-    error = "cannot write " + path_.string();
+  if (!Check()) {
+    error = std::strerror(failure_);
     return false;
   }
   return true;

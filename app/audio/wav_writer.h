@@ -18,21 +18,25 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // False with `error` set when the file cannot be created.
+  // False with `error` set to why when the file cannot be created.
   bool Open(const std::filesystem::path& path, std::uint32_t rate_hz, std::string& error);
-  void Write(std::span<const machine::StereoSample> samples);
-  // Completes the header; false with `error` set when the file could not be written.
+  // False once a write has failed (a full disk, a failing device); Close then says why.
+  bool Write(std::span<const machine::StereoSample> samples);
+  // Completes the header; false with `error` set to why when the file could not be written.
   bool Close(std::string& error);
 
   std::uint64_t SamplesWritten() const { return samples_; }
 
  private:
   void WriteHeader(std::uint32_t data_bytes);
+  // Notes the first failure (its errno value) once the stream has failed.
+  bool Check();
 
   std::ofstream out_;
   std::filesystem::path path_;
   std::uint32_t rate_hz_ = 0;
   std::uint64_t samples_ = 0;
+  int failure_ = 0;  // errno of the first failed write
 };
 
 }  // namespace app

@@ -2,21 +2,27 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/common/child_process.h"
+#include "app/common/output_error.h"
+#include "app/common/output_names.h"
+#include "app/common/stop_signals.h"
+#include "app/common/text_output_file.h"
 #include "app/frontend/data_file_hint.h"
 #include "app/frontend/ffmpeg_recorder.h"
 #include "app/frontend/live_show.h"
 #include "app/frontend/machine_setup.h"
 #include "app/frontend/options.h"
-#include "app/frontend/output_error.h"
 #include "app/frontend/png_frames_output.h"
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
@@ -29,16 +35,8 @@ namespace app {
 namespace {
 
 constexpr int kExitBadOptions = 2;
-constexpr int kExitOutputFailed = 1;
-constexpr int kExitInterrupted = 130;  // as a shell reports Ctrl+C
+constexpr int kExitFailed = 1;
 constexpr const char* kDefaultRecording = "plonderijk.mp4";
-
-// Set by Ctrl+C: the render ends at the next frame and keeps what it has made.
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-  if (interrupted.exchange(true)) std::_Exit(130);  // a second Ctrl+C ends at once
-}
 
 machine::Picoseconds ToPicoseconds(double seconds) {
   return static_cast<machine::Picoseconds>(seconds * 1e12 + 0.5);
@@ -49,19 +47,48 @@ void WriteDosText(std::string_view text) {
   std::fflush(stdout);
 }
 
-int Usage(CLI::App& cli, const std::string& message) {
-  std::cerr << "plonderijk: " << message << "\n\n" << cli.help();
+// One line: what is wrong, and where the whole story is.
+int Usage(const std::string& command, const std::string& message) {
+  std::cerr << command << ": " << message << " (see " << command << " --help)\n";
   return kExitBadOptions;
 }
 
-// The files and the progress display of one run, alive for the run's length.
+int Fail(const std::string& message) {
+  std::cerr << "plonderijk: " << message << "\n";
+  return kExitFailed;
+}
+
+std::string MinutesAndSeconds(double seconds) {
+  auto tenths = static_cast<long>(seconds * 10 + 0.5);
+  return fmt::format("{}:{:02}.{}", tenths / 600, tenths / 10 % 60, tenths % 10);
+}
+
+// The files and the progress display of one run, alive for the run's length. Every file is
+// written under a temporary name; Commit puts them all in place once all are complete.
 struct RunOutputs {
   std::unique_ptr<FfmpegRecorder> recorder;
   std::unique_ptr<WavOutput> wav;
   std::unique_ptr<PngFramesOutput> frames;
-  std::ofstream timeline_file;
+  std::optional<TextOutputFile> timeline_file;
   std::unique_ptr<TimelineWriter> timeline;
   std::unique_ptr<ProgressDisplay> progress;
+
+  // Completes the timeline (the media outputs are finished by the run). Throws OutputError.
+  void Finish() {
+    if (!timeline_file) return;
+    if (auto closed = timeline_file->Close(); !closed) throw OutputError(closed.error());
+  }
+  void Commit() {
+    for (MediaOutput* output :
+         std::initializer_list<MediaOutput*>{recorder.get(), wav.get(), frames.get()}) {
+      if (output != nullptr) output->Commit();
+    }
+    if (timeline_file) {
+      if (auto committed = timeline_file->Commit(); !committed) {
+        throw OutputError(committed.error());
+      }
+    }
+  }
 };
 
 // Opens what the options ask for and hands it to the run loop. Throws OutputError.
@@ -81,12 +108,12 @@ void AttachOutputs(const AppOptions& options, bool with_sound, LiveShow* live,
     runner.AddOutput(*outputs.frames);
   }
   if (options.timeline_file) {
-    outputs.timeline_file.open(*options.timeline_file, std::ios::trunc);
-    if (!outputs.timeline_file) {
-      throw OutputError("cannot write " + options.timeline_file->string());
-    }
+    auto opened = TextOutputFile::Open(*options.timeline_file);
+    if (!opened) throw OutputError(opened.error());
+    outputs.timeline_file = std::move(*opened);
     outputs.timeline =
-        std::make_unique<TimelineWriter>(outputs.timeline_file, [&runner] { return runner.Now(); });
+        std::make_unique<TimelineWriter>(outputs.timeline_file->stream(), *options.timeline_file,
+                                         [&runner] { return runner.Now(); });
     program.SetStepObserver(outputs.timeline.get());
   }
   if (live != nullptr) {
@@ -120,27 +147,76 @@ std::unique_ptr<LiveShow> OpenLiveOrRecord(AppOptions& options) {
   return live;
 }
 
+// The run's outputs may replace neither what it reads nor each other.
+std::optional<std::string> ClashingOutputs(const AppOptions& options) {
+  std::vector<NamedFile> outputs;
+  if (options.record_file) outputs.push_back({"--record", *options.record_file});
+  if (options.wav_file) outputs.push_back({"--wav", *options.wav_file});
+  if (options.frames_dir) outputs.push_back({"--frames", *options.frames_dir});
+  if (options.timeline_file) outputs.push_back({"--timeline", *options.timeline_file});
+  // DOS finds the music by its name in any case: an output of that name would replace it.
+  for (const NamedFile& output : outputs) {
+    if (TakenForModuleFile(options.data_dir, output.path)) {
+      return fmt::format("{} {} would overwrite the show's music; choose another name", output.role,
+                         output.path.string());
+    }
+  }
+  return OutputClash({}, outputs);
+}
+
+// After the run: whether its outputs are to be put in place, and the exit code if not.
+std::optional<int> RunVerdict(const AppOptions& options, const machine::Machine::RunResult& result,
+                              machine::Machine& machine, const StopSignals& signals) {
+  if (result.not_started) {
+    return Fail(
+        fmt::format("the show needs {} KB of conventional memory; --dos-memory {} is too "
+                    "little, so DOS did not start it",
+                    machine.dos().ProgramNeedsKb(), options.dos_memory_kb));
+  }
+  if (signals.GiveUpRequested()) {
+    std::cerr << "plonderijk: interrupted again; nothing written\n";
+    return signals.ExitCode();
+  }
+  double end_seconds = static_cast<double>(machine.scheduler().Now()) / 1e12;
+  if (end_seconds < options.from_seconds) {
+    if (signals.StopRequested()) {
+      std::cerr << "plonderijk: interrupted before --from; nothing written\n";
+      return signals.ExitCode();
+    }
+    std::cerr << fmt::format(
+        "plonderijk: --from {} is past the end of the show, which lasts {} (m:ss); nothing "
+        "written\n",
+        options.from_seconds, MinutesAndSeconds(end_seconds));
+    return kExitBadOptions;
+  }
+  return std::nullopt;
+}
+
 // Runs the show with everything attached; the process exit code.
 int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
   machine::Machine machine(MakeMachineConfig(options, WriteDosText));
   show::ShowProgram program(machine.cpu());
   ShowRunner runner(machine, BoundsFrom(options));
   runner.SetSyncTicksSource([&program] { return program.SyncTicks(); });
-  runner.SetStopFlag(&interrupted);
+  StopSignals signals;
+  runner.SetStopFlag(&signals.StopFlag());
 
   int status = 0;
   try {
     RunOutputs outputs;
     AttachOutputs(options, machine.gus() != nullptr, live.get(), program, runner, outputs);
     std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGINT, OnInterrupt);
     machine::Machine::RunResult result =
         runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
-    std::signal(SIGINT, SIG_DFL);
+    if (std::optional<int> failed = RunVerdict(options, result, machine, signals)) {
+      return *failed;
+    }
+    outputs.Finish();
+    outputs.Commit();
     if (result.exited) status = result.exit_code;
-    if (interrupted) {
+    if (signals.StopRequested()) {
       std::cerr << "plonderijk: interrupted; the outputs hold the show so far\n";
-      status = kExitInterrupted;
+      status = signals.ExitCode();
     }
     if (outputs.recorder && outputs.recorder->Written()) {
       std::cerr << "plonderijk: wrote " << options.record_file->string() << "\n";
@@ -148,8 +224,7 @@ int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
       std::cerr << "plonderijk: the show ended before its first frame; no video written\n";
     }
   } catch (const OutputError& error) {
-    std::cerr << "plonderijk: " << error.what() << "\n";
-    return kExitOutputFailed;
+    return Fail(error.what());
   }
   // The show says only that the module did not load; say which file and how to make it.
   if (program.CardFound() && !HasModuleFile(options.data_dir)) {
@@ -171,16 +246,17 @@ int RunPlonderijk(int argc, char** argv) {
     std::cout << (play.Chosen() ? cli.get_subcommand("play")->help() : cli.help());
     return 0;
   } catch (const CLI::ParseError& error) {
-    return Usage(play.Chosen() ? *cli.get_subcommand("play") : cli, error.what());
+    return Usage(play.Chosen() ? "plonderijk play" : "plonderijk", error.what());
   }
   if (play.Chosen()) return play.Run();
-  if (auto problem = CheckOptions(options)) return Usage(cli, *problem);
+  if (auto problem = CheckOptions(options)) return Usage("plonderijk", *problem);
 
   std::unique_ptr<LiveShow> live = OpenLiveOrRecord(options);
+  if (auto clash = ClashingOutputs(options)) return Usage("plonderijk", *clash);
   if (options.record_file && !FindOnPath("ffmpeg")) {
-    std::cerr << "plonderijk: ffmpeg is not installed, and a video needs it (apt install "
-                 "ffmpeg); --frames DIR and --wav FILE work without it\n";
-    return kExitOutputFailed;
+    return Fail(
+        "ffmpeg is not installed, and a video needs it (apt install ffmpeg); --frames "
+        "DIR and --wav FILE work without it");
   }
   return RunShow(options, std::move(live));
 }

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "app/common/output_names.h"
+#include "app/common/staged_file.h"
+
 namespace app {
 namespace {
 
@@ -17,15 +20,22 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool HasModuleFile(const std::filesystem::path& folder) {
+std::optional<std::filesystem::path> FindModuleFile(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (SameNameIgnoringCase(entry.path().filename().string(), kModuleFileName) &&
         entry.is_regular_file(error)) {
-      return true;
+      return entry.path();
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool TakenForModuleFile(const std::filesystem::path& folder, const std::filesystem::path& file) {
+  std::filesystem::path name = WithoutTrailingSeparator(file);
+  std::filesystem::path parent = name.has_parent_path() ? name.parent_path() : ".";
+  return SameNameIgnoringCase(name.filename().string(), kModuleFileName) &&
+         SameFile(parent, folder);
 }
 
 std::string MissingModuleFileLine(const std::filesystem::path& folder) {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/frontend/output_error.h"
+#include "app/common/output_error.h"
 #include "app/frontend/video_frame.h"
 
 namespace app {
@@ -17,20 +17,18 @@ std::string LocalFile(const std::filesystem::path& path) {
   return "file:" + path.string();
 }
 
-std::filesystem::path Sibling(const std::filesystem::path& output, const std::string& suffix) {
-  return output.parent_path() / ("." + output.filename().string() + suffix);
-}
-
 // The VGA's frame period in its 256-colour modes: 800 × 449 dots of 25.175 MHz.
 constexpr double kVgaFramePeriodSeconds = 359200.0 / 25175000.0;
 
 }  // namespace
 
-FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<double> fps,
+FfmpegRecorder::FfmpegRecorder(const std::filesystem::path& output, std::optional<double> fps,
                                bool with_sound)
-    : output_(std::move(output)), fps_(fps), with_sound_(with_sound) {
-  video_path_ = Sibling(output_, ".video.mkv");
-  sound_path_ = Sibling(output_, ".sound.m4a");
+    : fps_(fps),
+      with_sound_(with_sound),
+      output_(StagedFile::CreateOrThrow(output)),
+      video_file_(StagedFile::CreateOrThrow(output, ".video.mkv")) {
+  if (with_sound_) sound_file_ = StagedFile::CreateOrThrow(output, ".sound.m4a");
   std::string rate = fps_ ? std::to_string(*fps_) : std::string(kVgaFrameRate);
   // The frames arrive as YUV 4:2:0; "ultrafast" keeps the encoder ahead of the show on two cores.
   std::vector<std::string> encode = {"ffmpeg",
@@ -57,28 +55,31 @@ FfmpegRecorder::FfmpegRecorder(std::filesystem::path output, std::optional<doubl
                                      "setsar=5/6",
                                      "-an",
                                      "-y",
-                                     LocalFile(video_path_)};
+                                     LocalFile(video_file_.path())};
   encoder_ = std::make_unique<ChildProcess>(encode);
   // The sound is encoded beside the video, by a second ffmpeg reading its own pipe.
   if (with_sound_) {
-    sound_encoder_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "s16le",
-                                 "-ar", std::to_string(kOutputRateHz), "-ac", "2", "-i", "pipe:0",
-                                 "-c:a", "aac", "-b:a", "192k", "-y", LocalFile(sound_path_)});
+    sound_encoder_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "s16le", "-ar",
+        std::to_string(kOutputRateHz), "-ac", "2", "-i", "pipe:0", "-c:a", "aac", "-b:a", "192k",
+        "-y", LocalFile(sound_file_->path())});
   }
 }
 
 FfmpegRecorder::~FfmpegRecorder() {
+  // The encoders end when their input closes; their files go with the StagedFile members.
   if (!finished_) {
     if (encoder_) encoder_->Finish();
     if (sound_encoder_) sound_encoder_->Finish();
-    RemoveTemporaries();
   }
 }
 
+void FfmpegRecorder::EncoderStopped() {
+  throw OutputError("ffmpeg stopped encoding " + output_.target().string());
+}
+
 void FfmpegRecorder::WriteVideoFrame(const std::vector<std::uint8_t>& picture) {
-  if (broken_) return;
-  if (!encoder_->Write(picture)) broken_ = true;
+  if (!encoder_->Write(picture)) EncoderStopped();
   ++video_frames_;
 }
 
@@ -106,7 +107,7 @@ void FfmpegRecorder::OnSound(std::span<const machine::StereoSample> samples) {
   if (!with_sound_ || samples.empty()) return;
   if (!sound_encoder_->Write(
           std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()))) {
-    broken_ = true;
+    EncoderStopped();
   }
   sound_samples_ += samples.size();
 }
@@ -124,39 +125,35 @@ void FfmpegRecorder::Finish() {
   finished_ = true;
   int status = encoder_->Finish();
   if (sound_encoder_ && sound_encoder_->Finish() != 0 && sound_samples_ > 0) status = -1;
-  if (video_frames_ == 0) {
-    // The program ended before the VGA showed a frame: there is no video to make.
-    RemoveTemporaries();
-    return;
-  }
-  if (broken_ || status != 0) {
-    RemoveTemporaries();
-    throw OutputError("ffmpeg could not encode the video or sound for " + output_.string());
+  if (video_frames_ == 0) return;  // the program ended before the VGA showed a frame
+  if (status != 0) {
+    throw OutputError("ffmpeg could not encode the video or sound for " +
+                      output_.target().string());
   }
   std::vector<std::string> mux = {"ffmpeg", "-hide_banner", "-loglevel",
-                                  "error",  "-i",           LocalFile(video_path_)};
+                                  "error",  "-i",           LocalFile(video_file_.path())};
   if (with_sound_ && sound_samples_ > 0) {
     mux.push_back("-i");
-    mux.push_back(LocalFile(sound_path_));
+    mux.push_back(LocalFile(sound_file_->path()));
     for (const char* arg : {"-map", "0:v", "-map", "1:a", "-c:a", "copy"}) mux.push_back(arg);
   }
   for (const char* arg : {"-c:v", "copy", "-movflags", "+faststart"}) mux.push_back(arg);
-  if (!output_.has_extension()) {
+  if (!output_.target().has_extension()) {
     mux.push_back("-f");
     mux.push_back("mp4");
   }
   mux.push_back("-y");
-  mux.push_back(LocalFile(output_));
+  mux.push_back(LocalFile(output_.path()));
   status = RunToCompletion(mux);
-  RemoveTemporaries();
-  if (status != 0) throw OutputError("ffmpeg could not write " + output_.string());
+  video_file_.Discard();
+  if (sound_file_) sound_file_->Discard();
+  if (status != 0) throw OutputError("ffmpeg could not write " + output_.target().string());
   written_ = true;
 }
 
-void FfmpegRecorder::RemoveTemporaries() {
-  std::error_code ignored;
-  std::filesystem::remove(video_path_, ignored);
-  std::filesystem::remove(sound_path_, ignored);
+void FfmpegRecorder::Commit() {
+  if (!written_) return;
+  if (auto committed = output_.Commit(); !committed) throw OutputError(committed.error());
 }
 
 }  // namespace app

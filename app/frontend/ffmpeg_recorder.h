@@ -7,24 +7,28 @@
 #include <optional>
 #include <vector>
 
-#include "app/frontend/child_process.h"
+#include "app/common/child_process.h"
+#include "app/common/staged_file.h"
 #include "app/frontend/media_output.h"
 
 namespace app {
 
 // Records a video through ffmpeg: the frames go raw through a pipe into an H.264 encoder and
 // the sound through another into an AAC encoder, each into a hidden file beside the output;
-// at the end a short ffmpeg run puts the two streams together. The finished file appears
-// only when all of it succeeds.
+// at the end a short ffmpeg run puts the two streams together, into a temporary file that
+// Commit puts in place. The finished file appears only when all of it succeeds.
 class FfmpegRecorder : public MediaOutput {
  public:
   // `fps`: the video's frame rate; none: one video frame per VGA frame at the VGA's rate.
-  FfmpegRecorder(std::filesystem::path output, std::optional<double> fps, bool with_sound);
+  // Throws OutputError when the files cannot be made beside `output` or ffmpeg cannot start.
+  FfmpegRecorder(const std::filesystem::path& output, std::optional<double> fps, bool with_sound);
   ~FfmpegRecorder() override;
 
+  // Both throw OutputError once an encoder has stopped taking input.
   void OnFrame(const machine::Frame& frame) override;
   void OnSound(std::span<const machine::StereoSample> samples) override;
   void Finish() override;
+  void Commit() override;
   // Whether Finish made the file (not when the run ended before the first frame).
   bool Written() const { return written_; }
 
@@ -33,16 +37,15 @@ class FfmpegRecorder : public MediaOutput {
 
  private:
   void WriteVideoFrame(const std::vector<std::uint8_t>& picture);
-  void RemoveTemporaries();
+  [[noreturn]] void EncoderStopped();
 
-  std::filesystem::path output_;
   std::optional<double> fps_;
   bool with_sound_;
-  std::filesystem::path video_path_;
-  std::filesystem::path sound_path_;
+  StagedFile output_;
+  StagedFile video_file_;  // the encoders' files, never put in place
+  std::optional<StagedFile> sound_file_;
   std::unique_ptr<ChildProcess> encoder_;
   std::unique_ptr<ChildProcess> sound_encoder_;
-  bool broken_ = false;
   bool finished_ = false;
   bool written_ = false;
 

@@ -20,9 +20,12 @@ class MediaOutput {
   virtual void OnFrame(const machine::Frame& frame) = 0;
   // Stereo samples at kOutputRateHz, following on from the previous call.
   virtual void OnSound(std::span<const machine::StereoSample> samples) = 0;
-  // The run is over (completed, bounded by --to, or interrupted): complete the file.
-  // Throws OutputError when it cannot.
+  // The run is over (completed, bounded by --to, or interrupted): complete the file under its
+  // temporary name. Throws OutputError when it cannot.
   virtual void Finish() = 0;
+  // Every output of the run has finished: put the file in place of the one it replaces.
+  // Without it the temporary is removed with the output. Throws OutputError.
+  virtual void Commit() {}
 };
 
 }  // namespace app

@@ -2,13 +2,24 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/common/number_options.h"
+
 namespace app {
 
 namespace {
 
-// The option's own text says what it accepts; the validator's description would repeat it.
-CLI::Validator Quiet(const CLI::Validator& validator) {
-  return validator.description("");
+// The longest stretch of show time an option may name: a day (the show lasts minutes).
+constexpr double kLongestShowSeconds = 86400;
+
+// The ULTRASND value goes into the program's environment as SET would put it there, from a
+// DOS command line of at most 127 characters.
+CLI::Validator FitsTheEnvironment() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value.size() <= 114) return "";
+        return "longer than the 114 characters a DOS SET command can give it";
+      },
+      "");
 }
 
 }  // namespace
@@ -26,7 +37,7 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
       ->group(offline);
   cli.add_option("--fps", options.fps, "Frame rate of the video (default: the VGA's 70.086)")
       ->type_name("RATE")
-      ->check(Quiet(CLI::Range(1.0, 240.0)))
+      ->transform(Number(1, 240, false, "frames per second"))
       ->group(offline);
   cli.add_option("--wav", options.wav_file, "The card's sound as a WAV file")
       ->type_name("FILE")
@@ -36,11 +47,11 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
       ->group(offline);
   cli.add_option("--from", options.from_seconds, "Show time at which the outputs begin")
       ->type_name("SECONDS")
-      ->check(Quiet(CLI::NonNegativeNumber))
+      ->transform(Number(0, kLongestShowSeconds, false, "seconds"))
       ->group(offline);
   cli.add_option("--to", options.to_seconds, "Show time at which the run ends")
       ->type_name("SECONDS")
-      ->check(Quiet(CLI::PositiveNumber))
+      ->transform(Number(0, kLongestShowSeconds, true, "seconds"))
       ->group(offline);
 
   auto* show = "Show";
@@ -51,7 +62,7 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
   cli.add_option("--escape-at", options.escape_at_seconds,
                  "Press Escape at this show time (ends the credits early)")
       ->type_name("SECONDS")
-      ->check(Quiet(CLI::NonNegativeNumber))
+      ->transform(Number(0, kLongestShowSeconds, false, "seconds"))
       ->group(show);
 
   auto* pc = "Machine";
@@ -59,22 +70,23 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
                  "ULTRASND variable (port,dma,dma,irq,irq); the card sits at that port and\n"
                  "irq; \"\" for none")
       ->type_name("VALUE")
+      ->check(FitsTheEnvironment())
       ->capture_default_str()
       ->group(pc);
   cli.add_flag("--no-card", options.no_card, "No Ultrasound in the PC")->group(pc);
   cli.add_option("--card-memory", options.card_memory_kb, "Card memory: 256, 512, 768 or 1024")
       ->type_name("KB")
-      ->check(Quiet(CLI::IsMember({256, 512, 768, 1024})))
+      ->transform(OneOf({256, 512, 768, 1024}))
       ->capture_default_str()
       ->group(pc);
   cli.add_option("--dos-memory", options.dos_memory_kb, "Conventional memory, 64 to 640")
       ->type_name("KB")
-      ->check(Quiet(CLI::Range(64, 640)))
+      ->transform(WholeNumber(64, 640))
       ->capture_default_str()
       ->group(pc);
   cli.add_option("--data", options.data_dir, "The show's current directory (has zmr-plon.dat)")
       ->type_name("DIR")
-      ->check(Quiet(CLI::ExistingDirectory))
+      ->check(CLI::ExistingDirectory.description(""))
       ->capture_default_str()
       ->group(pc);
 }

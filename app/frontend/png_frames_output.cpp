@@ -2,17 +2,17 @@
 
 #include <fmt/format.h>
 
-#include "app/frontend/output_error.h"
+#include "app/common/output_error.h"
+#include "app/common/staged_file.h"
 #include "app/png/png_writer.h"
 
 namespace app {
 
-PngFramesOutput::PngFramesOutput(std::filesystem::path folder) : folder_(std::move(folder)) {
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  if (!std::filesystem::is_directory(folder_)) {
-    throw OutputError("cannot make the folder " + folder_.string());
-  }
+PngFramesOutput::PngFramesOutput(const std::filesystem::path& folder)
+    : target_(folder), folder_(StagedFolder::CreateOrThrow(folder)) {}
+
+void PngFramesOutput::Commit() {
+  if (auto committed = folder_.Commit(); !committed) throw OutputError(committed.error());
 }
 
 std::string PngFramesOutput::FileName(std::uint64_t frame_number) {
@@ -20,9 +20,9 @@ std::string PngFramesOutput::FileName(std::uint64_t frame_number) {
 }
 
 void PngFramesOutput::OnFrame(const machine::Frame& frame) {
-  std::filesystem::path path = folder_ / FileName(frame.number);
-  if (auto written = WriteFramePng(path, frame); !written) {
-    throw OutputError("cannot write " + path.string() + ": " + written.error());
+  std::string name = FileName(frame.number);
+  if (auto written = WriteFramePng(folder_.path() / name, frame); !written) {
+    throw OutputError(CannotWrite(target_ / name, written.error()));
   }
 }
 

@@ -1,6 +1,12 @@
 #include "app/frontend/timeline_writer.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fmt/format.h>
+
+#include "app/common/output_error.h"
+#include "app/common/staged_file.h"
 
 namespace app {
 namespace {
@@ -22,8 +28,9 @@ std::string JsonString(std::string_view text) {
 
 }  // namespace
 
-TimelineWriter::TimelineWriter(std::ostream& out, std::function<ShowMoment()> now)
-    : out_(out), now_(std::move(now)) {}
+TimelineWriter::TimelineWriter(std::ostream& out, std::filesystem::path name,
+                               std::function<ShowMoment()> now)
+    : out_(out), name_(std::move(name)), now_(std::move(now)) {}
 
 void TimelineWriter::OnStepBegin(const show::ShowStep&) {
   begin_ = now_();
@@ -34,6 +41,7 @@ void TimelineWriter::OnStepEnd(const show::ShowStep& step) {
                       JsonString(step.name), MomentJson(begin_), MomentJson(now_()))
        << '\n'
        << std::flush;
+  if (!out_) throw OutputError(CannotWrite(name_, std::strerror(errno)));
 }
 
 }  // namespace app

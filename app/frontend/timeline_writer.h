@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -19,15 +20,17 @@ struct ShowMoment {
 // Writes one JSON line per step of the show when it ends:
 // {"step":2,"name":"opening picture","begin":{"frame":..,"time_s":..,"time_ps":..,
 //  "sync_ticks":..},"end":{...}}
+// A line that cannot be written throws OutputError, naming `name`.
 class TimelineWriter : public show::StepObserver {
  public:
-  TimelineWriter(std::ostream& out, std::function<ShowMoment()> now);
+  TimelineWriter(std::ostream& out, std::filesystem::path name, std::function<ShowMoment()> now);
 
   void OnStepBegin(const show::ShowStep& step) override;
   void OnStepEnd(const show::ShowStep& step) override;
 
  private:
   std::ostream& out_;
+  std::filesystem::path name_;
   std::function<ShowMoment()> now_;
   ShowMoment begin_;
 };

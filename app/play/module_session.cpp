@@ -59,8 +59,12 @@ class ModuleFolder {
   std::filesystem::path path_;
 };
 
-std::string LoadError(std::uint8_t error) {
+std::string LoadError(std::uint8_t error, const show::PlayerData& data) {
   switch (error) {
+    case show::kLoadCardTooSmall:
+      return fmt::format("its samples need {} KB of card memory; the card has {} KB",
+                         (show::SampleBytesNeeded(data) + 1023) / 1024,
+                         data.GusConfig.CardMemoryKB);
     case show::kLoadNotRecognised:
       return "not a module this player knows (no MOD signature at byte 1080, and no MTM header)";
     case show::kLoadShortSample:
@@ -122,7 +126,7 @@ bool ModuleSession::LoadModule(machine::Cpu&, show::Player& player, std::uint16_
   }
   show::PlayerLoadResult load = player.PlayerLoad(0, kDosName);
   if (load.carry) {
-    result_.error = LoadError(load.error);
+    result_.error = LoadError(load.error, player.data());
     return false;
   }
   const show::PlayerData& data = player.data();
@@ -150,7 +154,7 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
     OnRow(row, player.data(), cpu.memory());
   });
   player.PlayerStartClock(2);
-  while (position_ < *end_) {
+  while (position_ < *end_ && result_.error.empty()) {
     cpu.Wait(kStep);
     Pump();
     if (stop_requested_ && stop_requested_()) {
@@ -201,8 +205,13 @@ void ModuleSession::Pump() {
 void ModuleSession::WriteConverted() {
   std::uint64_t room = *end_ > written_ ? *end_ - written_ : 0;
   std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(room, converted_.size()));
-  if (count > 0) {
-    sink_.Write(std::span(converted_.data(), count));
+  if (count > 0 && result_.error.empty()) {
+    if (!sink_.Write(std::span(converted_.data(), count))) {
+      // The sink's Finish says why; playing on would be for nothing.
+      std::string error;
+      sink_.Finish(error);
+      result_.error = error.empty() ? "the sound could not be written" : error;
+    }
     written_ += count;
     observer_.OnSoundWritten(written_);
   }

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <csignal>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/common/number_options.h"
+#include "app/common/output_names.h"
+#include "app/common/staged_file.h"
+#include "app/common/stop_signals.h"
 #include "app/play/flac_encoder.h"
 #include "app/play/module_session.h"
 #include "app/play/play_report.h"
@@ -14,15 +19,29 @@ namespace app {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) {
-  interrupted = 1;
-}
+constexpr int kExitBadOptions = 2;
+constexpr int kExitFailed = 1;
+// The longest sound --seconds asks for: a day.
+constexpr double kLongestSeconds = 86400;
 
 int Fail(const PlayOptions& options, const std::string& message) {
   fmt::print(stderr, "plonderijk play: {}: {}\n", options.module_file.string(), message);
-  return 1;
+  return kExitFailed;
+}
+
+int Usage(const std::string& message) {
+  fmt::print(stderr, "plonderijk play: {} (see plonderijk play --help)\n", message);
+  return kExitBadOptions;
+}
+
+// The output files may replace neither the module nor each other.
+std::optional<std::string> ClashingOutputs(const PlayOptions& options) {
+  std::vector<NamedFile> inputs = {{"the module it plays", options.module_file}};
+  std::vector<NamedFile> outputs;
+  if (options.wav_file) outputs.push_back({"--wav", *options.wav_file});
+  if (options.flac_file) outputs.push_back({"--flac", *options.flac_file});
+  if (options.rows_file) outputs.push_back({"--rows", *options.rows_file});
+  return OutputClash(inputs, outputs);
 }
 
 }  // namespace
@@ -37,11 +56,11 @@ PlayCommand::PlayCommand(CLI::App& cli) {
   command_->add_option("--flac", options_.flac_file,
                        "Write the sound to this FLAC file (through ffmpeg)");
   command_->add_option("--seconds", options_.seconds, "Stop after this many seconds")
-      ->check(CLI::PositiveNumber);
+      ->transform(Number(0, kLongestSeconds, true, "seconds"));
   command_->add_option("--rows", options_.rows_file,
                        "Write one line per row played: output sample, order position, row");
   command_->add_option("--rate", options_.file_rate_hz, "Sample rate of the WAV or FLAC file")
-      ->check(CLI::Range(8000, 192000))
+      ->transform(WholeNumber(8000, 192000))
       ->capture_default_str();
   command_->add_flag("-q,--quiet", options_.quiet, "Print nothing but errors");
 }
@@ -51,20 +70,26 @@ int PlayCommand::Run() const {
 }
 
 int RunPlay(const PlayOptions& options) {
+  if (options.wav_file && options.flac_file) return Usage("choose one of --wav and --flac");
+  if (auto clash = ClashingOutputs(options)) return Usage(*clash);
+
+  // Files go to temporary names first: a run that fails leaves the earlier ones as they were.
   std::string error;
-  std::unique_ptr<SoundSink> sink;
-  std::unique_ptr<FlacEncoder> flac;
-  bool live = false;
-  if (options.wav_file && options.flac_file) {
-    return Fail(options, "choose one of --wav and --flac");
+  std::optional<StagedFile> sound_file;
+  if (options.wav_file || options.flac_file) {
+    auto staged = StagedFile::Create(options.wav_file ? *options.wav_file : *options.flac_file);
+    if (!staged) return Fail(options, staged.error());
+    sound_file = std::move(*staged);
   }
+  std::unique_ptr<SoundSink> sink;
+  bool live = false;
   if (options.wav_file) {
     auto wav = std::make_unique<WavSink>(options.file_rate_hz);
-    if (!wav->Open(*options.wav_file, error)) return Fail(options, error);
+    if (!wav->Open(*sound_file, error)) return Fail(options, error);
     sink = std::move(wav);
   } else if (options.flac_file) {
-    flac = std::make_unique<FlacEncoder>(options.file_rate_hz);
-    if (!flac->Start(*options.flac_file, error)) return Fail(options, error);
+    auto flac = std::make_unique<FlacEncoder>(options.file_rate_hz);
+    if (!flac->Start(*sound_file, error)) return Fail(options, error);
     sink = std::move(flac);
   } else {
     std::unique_ptr<SdlAudioOutput> device = SdlAudioOutput::Open(error);
@@ -76,15 +101,21 @@ int RunPlay(const PlayOptions& options) {
   if (options.rows_file && !report.OpenRowsFile(*options.rows_file, error)) {
     return Fail(options, error);
   }
-  interrupted = 0;
-  auto previous = std::signal(SIGINT, OnInterrupt);
-  ModuleSession session(options, *sink, report, [] { return interrupted != 0; });
+  StopSignals signals;
+  ModuleSession session(options, *sink, report, [&signals] { return signals.StopRequested(); });
   SessionResult result = session.Run();
-  std::signal(SIGINT, previous);
   report.Finish(result);
+  if (signals.GiveUpRequested()) {
+    fmt::print(stderr, "plonderijk play: interrupted again; nothing written\n");
+    return signals.ExitCode();
+  }
   if (!result.ok) return Fail(options, result.error);
   if (!report.CloseRowsFile(error)) return Fail(options, error);
-  return 0;
+  if (sound_file) {
+    if (auto committed = sound_file->Commit(); !committed) return Fail(options, committed.error());
+  }
+  if (!report.CommitRowsFile(error)) return Fail(options, error);
+  return signals.ExitCode();
 }
 
 }  // namespace app

@@ -19,7 +19,9 @@ class PlayCommand {
   PlayCommand& operator=(const PlayCommand&) = delete;
 
   bool Chosen() const { return command_->parsed(); }
-  // Plays as asked; the process exit code (0 played, 1 bad input or output).
+  // Plays as asked; the process exit code: 0 played, 1 a bad module or an output that could
+  // not be written, 2 bad options, 128 + the signal's number when a signal stopped it (the
+  // files then hold the sound so far). A failed run leaves earlier files as they were.
   int Run() const;
 
  private:

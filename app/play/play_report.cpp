@@ -30,29 +30,28 @@ PlayReport::PlayReport(std::uint32_t rate_hz, bool live, bool quiet)
       show_status_(!quiet && isatty(STDERR_FILENO)),
       quiet_(quiet) {}
 
-PlayReport::~PlayReport() {
-  std::string ignored;
-  CloseRowsFile(ignored);
-}
-
 bool PlayReport::OpenRowsFile(const std::filesystem::path& path, std::string& error) {
-  rows_path_ = path;
-  rows_.open(path, std::ios::trunc);
-  if (!rows_) {
-    error = fmt::format("cannot create {}", path.string());
+  auto opened = TextOutputFile::Open(path);
+  if (!opened) {
+    error = opened.error();
     return false;
   }
+  rows_ = std::move(*opened);
   return true;
 }
 
 bool PlayReport::CloseRowsFile(std::string& error) {
-  if (!rows_.is_open()) return true;
-  rows_.close();
-  if (!rows_) {
-    error = fmt::format("cannot write {}", rows_path_.string());
-    return false;
-  }
-  return true;
+  if (!rows_) return true;
+  auto closed = rows_->Close();
+  if (!closed) error = closed.error();
+  return closed.has_value();
+}
+
+bool PlayReport::CommitRowsFile(std::string& error) {
+  if (!rows_) return true;
+  auto committed = rows_->Commit();
+  if (!committed) error = committed.error();
+  return committed.has_value();
 }
 
 void PlayReport::OnLoaded(const show::PlayerData& data) {
@@ -63,14 +62,16 @@ void PlayReport::OnLoaded(const show::PlayerData& data) {
   for (int i = 0; i < data.SampleCount && i < show::kSampleRecordCount; ++i) {
     samples += data.SampleRecords[i].Length > 0 ? 1 : 0;
   }
+  // The 8-bit PatternCount reads 0 for 256 patterns; the tracks say how many there are.
+  int patterns = data.ChannelCount != 0 ? data.TrackCount / data.ChannelCount : data.PatternCount;
   fmt::print("{}  ({} channels, {} positions, {} patterns, {} samples){}\n",
              name.empty() ? "(no name)" : "\"" + name + "\"", data.ChannelCount, data.SongLength,
-             data.PatternCount, samples, live_ ? "  Ctrl+C stops" : "");
+             patterns, samples, live_ ? "  Ctrl+C stops" : "");
   std::fflush(stdout);
 }
 
 void PlayReport::OnRow(const PlayedRow& row) {
-  if (rows_.is_open()) rows_ << row.sample << ' ' << row.order << ' ' << row.row << '\n';
+  if (rows_) rows_->stream() << row.sample << ' ' << row.order << ' ' << row.row << '\n';
   if (!show_status_) return;
   auto now = std::chrono::steady_clock::now();
   if (status_shown_ && now - last_status_ < std::chrono::milliseconds(live_ ? 20 : 200)) return;

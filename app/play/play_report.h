@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
+
+#include "app/common/text_output_file.h"
 
 #include "app/play/module_session.h"
 
@@ -14,11 +16,12 @@ namespace app {
 class PlayReport : public SessionObserver {
  public:
   PlayReport(std::uint32_t rate_hz, bool live, bool quiet);
-  ~PlayReport() override;
 
-  // False with `error` set when the rows file cannot be created.
+  // False with `error` set when the rows file cannot be created. It is written under a
+  // temporary name: CloseRowsFile completes it, CommitRowsFile puts it in place.
   bool OpenRowsFile(const std::filesystem::path& path, std::string& error);
   bool CloseRowsFile(std::string& error);
+  bool CommitRowsFile(std::string& error);
   void Finish(const SessionResult& result);
 
   void OnLoaded(const show::PlayerData& data) override;
@@ -32,8 +35,7 @@ class PlayReport : public SessionObserver {
   bool show_status_;
   bool quiet_;
   int song_length_ = 0;
-  std::ofstream rows_;
-  std::filesystem::path rows_path_;
+  std::optional<TextOutputFile> rows_;
   std::chrono::steady_clock::time_point last_status_{};
   bool status_shown_ = false;
 };

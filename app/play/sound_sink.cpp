@@ -9,11 +9,25 @@ namespace {
 constexpr double kQueueTargetSeconds = 0.15;
 }  // namespace
 
-void DeviceSink::Write(std::span<const machine::StereoSample> samples) {
+bool WavSink::Open(const StagedFile& file, std::string& error) {
+  target_ = file.target();
+  if (writer_.Open(file.path(), rate_hz_, error)) return true;
+  error = CannotWrite(target_, error);
+  return false;
+}
+
+bool WavSink::Finish(std::string& error) {
+  if (writer_.Close(error)) return true;
+  error = CannotWrite(target_, error);
+  return false;
+}
+
+bool DeviceSink::Write(std::span<const machine::StereoSample> samples) {
   device_->Queue(samples);
   while (device_->QueuedSeconds() > kQueueTargetSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
 }
 
 bool DeviceSink::Finish(std::string&) {

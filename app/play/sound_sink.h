@@ -7,6 +7,7 @@
 
 #include "app/audio/sdl_audio_output.h"
 #include "app/audio/wav_writer.h"
+#include "app/common/staged_file.h"
 #include "machine/audio.h"
 
 namespace app {
@@ -16,24 +17,27 @@ class SoundSink {
  public:
   virtual ~SoundSink() = default;
   virtual std::uint32_t rate_hz() const = 0;
-  virtual void Write(std::span<const machine::StereoSample> samples) = 0;
+  // False when the sound could not be written (a full disk, an encoder that stopped); Finish
+  // then says why.
+  virtual bool Write(std::span<const machine::StereoSample> samples) = 0;
   // The end of the sound; false with `error` set when it could not be completed.
   virtual bool Finish(std::string& error) = 0;
 };
 
-// A WAV file.
+// A WAV file, written where `file` says and named as its target in messages.
 class WavSink : public SoundSink {
  public:
   explicit WavSink(std::uint32_t rate_hz) : rate_hz_(rate_hz) {}
-  bool Open(const std::filesystem::path& path, std::string& error) {
-    return writer_.Open(path, rate_hz_, error);
-  }
+  bool Open(const StagedFile& file, std::string& error);
   std::uint32_t rate_hz() const override { return rate_hz_; }
-  void Write(std::span<const machine::StereoSample> samples) override { writer_.Write(samples); }
-  bool Finish(std::string& error) override { return writer_.Close(error); }
+  bool Write(std::span<const machine::StereoSample> samples) override {
+    return writer_.Write(samples);
+  }
+  bool Finish(std::string& error) override;
 
  private:
   std::uint32_t rate_hz_;
+  std::filesystem::path target_;
   WavWriter writer_;
 };
 
@@ -43,7 +47,7 @@ class DeviceSink : public SoundSink {
  public:
   explicit DeviceSink(std::unique_ptr<SdlAudioOutput> device) : device_(std::move(device)) {}
   std::uint32_t rate_hz() const override { return device_->rate_hz(); }
-  void Write(std::span<const machine::StereoSample> samples) override;
+  bool Write(std::span<const machine::StereoSample> samples) override;
   bool Finish(std::string& error) override;
   // Seconds of sound written and not yet heard.
   double LatencySeconds() const { return device_->QueuedSeconds(); }

@@ -13,7 +13,10 @@ namespace {
 class NullSink : public app::SoundSink {
  public:
   std::uint32_t rate_hz() const override { return 44100; }
-  void Write(std::span<const machine::StereoSample> s) override { samples += s.size(); }
+  bool Write(std::span<const machine::StereoSample> s) override {
+    samples += s.size();
+    return true;
+  }
   bool Finish(std::string&) override { return true; }
   std::uint64_t samples = 0;
 };

@@ -4,6 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/frontend/app_main.h"
 #include "app/frontend/machine_setup.h"
 
@@ -17,25 +21,68 @@ int RunWith(std::vector<std::string> args) {
   return RunPlonderijk(static_cast<int>(argv.size()), argv.data());
 }
 
-// Bad options end with the usage and exit code 2, before anything runs.
-TEST(Options, BadOptionsExitWithTwo) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--bogus"},
-                                             {"--card-memory", "300"},
-                                             {"--dos-memory", "32"},
-                                             {"--dos-memory", "700"},
-                                             {"--from", "5", "--to", "2"},
-                                             {"--to", "0"},
-                                             {"--fps", "0"},
-                                             {"--data", "/nonexistent/folder"},
-                                             {"--escape-at", "-1"},
-                                             {"--wav"},
-                                             {"extra"}}) {
+// Bad options end with one line that names the problem and points to --help, and exit code
+// 2, before anything runs. Numbers are decimal, finite and in the advertised range.
+TEST(Options, BadOptionsExitWithTwoAndOneLine) {
+  const std::string module = std::string(PLONDERIJK_TEST_DATA_DIR) + "/zmr-plon.dat";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--bogus"},
+           {"--card-memory", "300"},
+           {"--card-memory", "512.0"},
+           {"--dos-memory", "32"},
+           {"--dos-memory", "700"},
+           {"--dos-memory", "0x200"},
+           {"--from", "5", "--to", "2"},
+           {"--from", "nan"},
+           {"--from", "-1"},
+           {"--to", "0"},
+           {"--to", "inf"},
+           {"--to", "1e12"},
+           {"--to", "0x10"},
+           {"--fps", "0"},
+           {"--fps", "nan"},
+           {"--fps", "241"},
+           {"--escape-at", "-1"},
+           {"--escape-at", "1e300"},
+           {"--data", "/nonexistent/folder"},
+           {"--ultrasnd", std::string(200, '2')},
+           {"--wav"},
+           {"extra"},
+           {"play", module, "--seconds", "0"},
+           {"play", module, "--seconds", "nan"},
+           {"play", module, "--seconds", "1e15"},
+           {"play", module, "--rate", "7999"},
+           {"play", module, "--rate", "44100.5"},
+           {"play", module, "--wav", "a.wav", "--flac", "a.flac"},
+       }) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunWith(args), 2) << args[0];
+    EXPECT_EQ(RunWith(args), 2) << args[0] << " " << args.back();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Usage: plonderijk"), std::string::npos) << args[0];
+    std::string command = args[0] == "play" ? "plonderijk play: " : "plonderijk: ";
+    EXPECT_TRUE(err.starts_with(command)) << err;
+    EXPECT_TRUE(err.ends_with("--help)\n")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+}
+
+// The ends of every advertised range are taken, as decimal numbers (a leading zero is not
+// octal).
+TEST(Options, RangesAreTakenToTheirEnds) {
+  AppOptions options;
+  CLI::App cli;
+  AddOptions(cli, options);
+  cli.parse(std::vector<std::string>{"0640", "--dos-memory", "256", "--card-memory", "240", "--fps",
+                                     "86400", "--to", "0", "--from"});
+  EXPECT_EQ(options.dos_memory_kb, 640u);
+  EXPECT_EQ(options.card_memory_kb, 256u);
+  EXPECT_EQ(options.fps, 240.0);
+  EXPECT_EQ(options.to_seconds, 86400.0);
+  cli.parse(std::vector<std::string>{"64", "--dos-memory", "1", "--fps", "1e-3", "--to", "86400",
+                                     "--escape-at"});
+  EXPECT_EQ(options.dos_memory_kb, 64u);
+  EXPECT_EQ(options.fps, 1.0);
+  EXPECT_EQ(options.to_seconds, 0.001);
+  EXPECT_EQ(options.escape_at_seconds, 86400.0);
 }
 
 TEST(Options, HelpExitsWithZero) {

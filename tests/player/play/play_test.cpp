@@ -20,8 +20,9 @@ using test_support::ScratchFolder;
 class MemorySink : public SoundSink {
  public:
   std::uint32_t rate_hz() const override { return 44100; }
-  void Write(std::span<const machine::StereoSample> s) override {
+  bool Write(std::span<const machine::StereoSample> s) override {
     samples.insert(samples.end(), s.begin(), s.end());
+    return true;
   }
   bool Finish(std::string&) override { return true; }
   std::vector<machine::StereoSample> samples;
@@ -181,7 +182,7 @@ TEST(WavWriter, HeaderDescribesTheSamples) {
   std::string error;
   ASSERT_TRUE(writer.Open(folder.path() / "out.wav", 22050, error));
   std::vector<machine::StereoSample> samples = {{1, -1}, {0x1234, -0x1234}, {32767, -32768}};
-  writer.Write(samples);
+  ASSERT_TRUE(writer.Write(samples));
   ASSERT_TRUE(writer.Close(error));
   std::ifstream in(folder.path() / "out.wav", std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});

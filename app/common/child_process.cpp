@@ -1,6 +1,7 @@
-#include "app/frontend/child_process.h"
+#include "app/common/child_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/frontend/output_error.h"
+#include "app/common/output_error.h"
 
 extern char** environ;
 
@@ -23,6 +24,33 @@ std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   pointers.push_back(nullptr);
   return pointers;
 }
+
+// A helper runs in a process group of its own, so that a terminal's Ctrl+C reaches only us
+// and we end it by closing its input; it starts with the default signal dispositions.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(
+        &attributes_,
+        static_cast<short>(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
 
 int WaitFor(pid_t pid) {
   int status = 0;
@@ -41,7 +69,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   std::vector<char*> pointers = ArgvPointers(argv);
-  int error = posix_spawnp(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ);
+  SpawnAttributes attributes;
+  int error =
+      posix_spawnp(&pid_, pointers[0], &actions, attributes.get(), pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (error != 0) {
@@ -87,7 +117,8 @@ int RunToCompletion(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> pointers = ArgvPointers(argv);
   pid_t pid = -1;
-  int error = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  SpawnAttributes attributes;
+  int error = posix_spawnp(&pid, pointers[0], &actions, attributes.get(), pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return -1;
   return WaitFor(pid);

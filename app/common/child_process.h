@@ -8,7 +8,9 @@
 
 namespace app {
 
-// A helper program (ffmpeg) started without a shell, its standard input a pipe we write.
+// A helper program (ffmpeg) started without a shell, its standard input a pipe we write. It
+// runs in a process group of its own: a Ctrl+C at the terminal reaches only this program,
+// which then ends the helper by closing its input, so that it completes what it writes.
 class ChildProcess {
  public:
   // Starts `argv[0]` found on PATH. Throws OutputError when it cannot be started.
@@ -27,7 +29,8 @@ class ChildProcess {
   int input_fd_ = -1;
 };
 
-// Runs a helper program to its end with no input; returns its exit status (-1: not normal).
+// Runs a helper program (in a process group of its own) to its end with no input; returns its
+// exit status (-1: not normal).
 int RunToCompletion(const std::vector<std::string>& argv);
 
 // Whether `program` is an executable on PATH.
