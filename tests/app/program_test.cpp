@@ -2,67 +2,23 @@
 // standard error, exit code and files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/frontend/child_process.h"
+#include "app/common/child_process.h"
 #include "show/driver/show_sequence.h"
+#include "tests/app/run_program.h"
 
 namespace app {
 namespace {
 
+using test::Fresh;
+using test::Lines;
+using test::ReadAll;
+using test::Result;
+using test::RunProgram;
 namespace fs = std::filesystem;
-
-struct Result {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-fs::path Fresh(const std::string& name) {
-  fs::path folder = fs::temp_directory_path() / ("plonderijk-app-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the program in `folder` without a display; arguments are single-quoted for the shell.
-Result RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                  const std::string& environment = "") {
-  std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                        environment + " '" + std::string(PLONDERIJK_EXE) + "'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " 2>'" + (folder / "stderr.txt").string() + "'";
-  Result result;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = ReadAll(folder / "stderr.txt");
-  return result;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 const std::string kNoCardBox =
     "╔═─·\n"
@@ -158,7 +114,7 @@ TEST(Program, RecordsAVideoAt43) {
   EXPECT_NE(streams.find("h264,640,400,4:3"), std::string::npos) << streams;
   EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
   // Nothing of the work is left beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
 }
 
 TEST(Program, WithoutADisplayRecordsPlonderijkMp4) {
