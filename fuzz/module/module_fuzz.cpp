@@ -11,20 +11,32 @@
 
 namespace {
 
-std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("plonderijk-fuzz-module-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+// The DOS folder of every input, removed when the process ends.
+class ScratchFolder {
+ public:
+  ScratchFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("plonderijk-fuzz-module-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path();
 }
 
-void Load(const std::uint8_t* data, std::size_t size, bool from_memory) {
-  machine::MachineConfig config;
-  config.data_dir = Folder();
-  FuzzShow fuzz(config);
+// Loads from the file (at an offset the first byte chooses), then from memory on the same
+// machine, as a second PlayerLoad would: one machine per input keeps the runs fast.
+void Load(FuzzShow& fuzz, const std::uint8_t* data, std::size_t size, bool from_memory) {
   machine::Machine& pc = fuzz.pc;
   show::Player& player = fuzz.player;
   show::PlayerLoadResult result;
@@ -48,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(Folder() / "FUZZ.MOD", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  Load(data, size, false);
-  if (size <= 200000) Load(data, size, true);
+  machine::MachineConfig config;
+  config.data_dir = Folder();
+  FuzzShow fuzz(config);
+  Load(fuzz, data, size, false);
+  if (size <= 200000) Load(fuzz, data, size, true);
   return 0;
 }

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-fuzz}
+# The sanitizers stop at their first report, and the script fails with it.
+export ASAN_OPTIONS=halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -DPLONDERIJK_FUZZ=ON -DPLONDERIJK_FRONTENDS=OFF >/dev/null
 cmake --build "$build" -j2 --target fuzz_picture_decoder
 corpus="$build/fuzz/picture_decoder/corpus"
