@@ -4,10 +4,13 @@
 # kept inputs of fuzz/module/corpus and small generated seeds. The sanitizers stop at their
 # first report and the script fails with it. New inputs land in BUILD/fuzz/TARGET/corpus.
 #
-# A longer run, for an hour each, with the new inputs merged into the kept corpus afterwards:
+# A longer run, an hour for each target, and the inputs that reach new code added to the kept
+# corpus afterwards (once per target, each keeping what reaches its own code):
 #   FUZZ_SECONDS=3600 fuzz/module/run-short.sh
-#   build-fuzz-player/fuzz/module/fuzz_module -merge=1 fuzz/module/corpus \
-#     build-fuzz-player/fuzz/module/corpus build-fuzz-player/fuzz/player/corpus
+#   for t in player module; do build-fuzz-player/fuzz/$t/fuzz_$t -set_cover_merge=1 \
+#     -use_counters=0 fuzz/module/corpus build-fuzz-player/fuzz/*/corpus; done
+# An input that makes a sanitizer report is written as crash-*: keep it in the corpus once the
+# fault is mended, so that every later run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-fuzz-player}
