@@ -1,13 +1,17 @@
 #include "tools/picture_pack/show_pictures.h"
 
+#include <array>
 #include <cstdio>
 #include <span>
 
+#include "credits/credits_font_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 #include "tools/picture_pack/planar.h"
 
 namespace picture_pack {
@@ -63,12 +67,26 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+// A picture the part keeps plane by plane, in the card palette.
+template <std::size_t N>
+void AddPlanar(std::vector<ShowPicture>& pictures, const char* file_name, int width, int height,
+               const std::array<std::uint8_t, N>& planes) {
+  pictures.push_back({file_name,
+                      {width, height, FromPlanes(planes, width, height),
+                       WidenPalette(show::data::kCardPanelPalette)}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
+  using namespace show::data;
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddPlanar(pictures, "card_panel.png", kCardPanelWidth, kCardPanelHeight, kCardPanelPixels);
+  AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
+  AddPlanar(pictures, "credits_font.png", kCreditsFontWidth, kCreditsFontHeight,
+            kCreditsFontPixels);
   return pictures;
 }
 
