@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
+#include "credits/credits_font_data.h"
+#include "credits/credits_text_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "show/parts/title_card/card_scripts.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 
 // How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
 // the program's memory block before the driver shrinks it to the top of its stack, and so how
@@ -21,8 +26,10 @@ inline constexpr std::uint32_t kLogoScrollerBytes =
     sizeof(data::kLogoSheetPixels) + sizeof(data::kLogoSheetPalette) + 160;
 inline constexpr std::uint32_t kOpeningPictureBytes =
     sizeof(data::kTitlePicturePacked) + sizeof(data::kTitlePicturePalette) + 64;
-// Panel 84 × 200, palette, slide table, font of 26 glyphs in planes, six scripts.
-inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
+// Panel, slide table, palette and its work copy, script table, BlockDelay, font, scripts.
+inline constexpr std::uint32_t kTitleCardBytes =
+    sizeof(data::kCardPanelPixels) + 32 + 2 * sizeof(data::kCardPanelPalette) + 6 * 2 + 4 +
+    sizeof(data::kCardFontPixels) + sizeof(card_scripts::kAssembled.bytes);
 // TunnelTable, texture, palette.
 inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
 // WarpTable, packed texture, ball and logo pictures, palette.
@@ -32,8 +39,11 @@ inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
 // FieldTable, logo, palettes.
 inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
 inline constexpr std::uint32_t kFractalBytes = 2048;
-// Font, 90 lines of text, the card palette.
-inline constexpr std::uint32_t kCreditsBytes = 15360 + 90 * 26 + 294;
+// Five variables, the text, the font, the card palette with its work copy, CreditsPan and
+// PresetWord.
+inline constexpr std::uint32_t kCreditsBytes = 5 * 2 + sizeof(data::kCreditsText) +
+                                               sizeof(data::kCreditsFontPixels) +
+                                               2 * sizeof(data::kCardPanelPalette) + 32 + 2;
 
 inline constexpr std::uint32_t kBytes = kCodeBytes + kDriverBytes + kPlayerBytes +
                                         kLogoScrollerBytes + kOpeningPictureBytes +

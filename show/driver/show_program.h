@@ -7,8 +7,10 @@
 #include "machine/registers.h"
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/credits/credits_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -42,6 +44,8 @@ class ShowProgram {
   Player player_;
   LogoScroller logo_;
   OpeningPicture opening_;
+  TitleCard title_card_;
+  CreditsPart credits_;
   ShowParts parts_;
   ShowDriver driver_;
 };
