@@ -9,6 +9,7 @@
 
 #include "machine/machine.h"
 #include "retrace_watch.h"
+#include "show/display/palette.h"
 #include "show/display/vga_recipes.h"
 #include "show/parts/title_card/card_scripts.h"
 #include "show/player/player.h"
@@ -264,6 +265,40 @@ TEST_F(TitleCardTest, ASlideLongerThanTheFirstWaitDrawsTheFirstBlockRightAfter) 
 }
 
 // Every card's waits add up to 3,072 ticks; the last block of the last card wipes the text.
+// The view starts at pixel 96 and walks the slide table down to 0, one frame a step, while
+// the 32 uploads bring the palette from near white to its own colours.
+TEST_F(TitleCardTest, SlidesThePanelInWhileTheColoursComeOutOfWhite) {
+  InShow([&](Player& player, TitleCard& card) {
+    std::vector<int> view;  // pixel column set by each PanToPixel
+    std::vector<std::vector<std::uint8_t>> uploads;
+    int start_byte = -1;
+    bool panning_next = false, uploading = false;
+    watch_.OnWrite([&](std::uint16_t port, std::uint16_t value) {
+      if (port == kCrtcPort && (value & 0xFF) == 0x0D) start_byte = value >> 8;
+      if (port == kAttributePort && panning_next) view.push_back(4 * start_byte + value / 2);
+      if (port == kAttributePort) panning_next = value == 0x33;
+      if (port == kDacWriteIndexPort) {
+        uploading = value == 0 && !view.empty();
+        if (uploading) uploads.emplace_back();
+      } else if (port == kDacDataPort && uploading) {
+        uploads.back().push_back(static_cast<std::uint8_t>(value));
+      }
+    });
+    RunCard(player, card, 0);
+    watch_.OnWrite(nullptr);
+
+    std::vector<int> expected;
+    for (int k = 31; k >= 0; --k) expected.push_back(TitleCard::kSlideTable[k]);
+    EXPECT_EQ(view, expected);
+    ASSERT_EQ(uploads.size(), 32u);
+    for (int step = 0; step < 32; ++step) {
+      ASSERT_EQ(uploads[step].size(), 294u);
+      for (std::size_t i = 0; i < 294; ++i)
+        ASSERT_EQ(uploads[step][i], FadeFromWhite(card.palette()[i], 31 - step)) << step;
+    }
+  });
+}
+
 TEST(TitleCardScripts, EachCardLasts3072TicksAndTheLastWipesItsText) {
   for (int card = 0; card < cs::kCards; ++card) {
     std::uint32_t total = TitleCard::kFirstBlockTicks;
