@@ -308,7 +308,7 @@ TEST(TitleCardScripts, EachCardLasts3072TicksAndTheLastWipesItsText) {
   // Card 5's last block: lines 1, 3 and 5 cleared, 2 and 4 kept.
   const cs::Block& wipe = cs::kCardBlocks[5].back();
   for (int line = 0; line < cs::kLines; ++line)
-    EXPECT_EQ(wipe.lines[line], line % 2 == 0 ? cs::kBlank : cs::K) << line;
+    EXPECT_EQ(wipe.lines[line], line % 2 == 0 ? cs::kBlank : cs::kKeepLine) << line;
 }
 
 }  // namespace

@@ -25,41 +25,45 @@ struct Block {
   std::uint32_t delay_ticks;
 };
 
-inline constexpr std::string_view K = "@@@@@@@@@@@@@@@";  // a line left as it is
+inline constexpr std::string_view kKeepLine = "@@@@@@@@@@@@@@@";  // a line left as it is
 inline constexpr std::string_view kBlank = "               ";
 
+// The group, the show, and off it goes.
 inline constexpr Block kCard0[] = {
-    {{K, K, "@@QUARNELVIST@@", K, K}, 576},
-    {{K, K, "PLONDERIJK DEMO", K, K}, 576},
-    {{K, K, "     BEGIN     ", K, K}, 1344},
+    {{kKeepLine, kKeepLine, "@@QUARNELVIST@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "PLONDERIJK DEMO", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "     BEGIN     ", kKeepLine, kKeepLine}, 1344},
 };
 // Words fail, so: demo, this language.
 inline constexpr Block kCard1[] = {
-    {{"@WOORDEN@FALEN@", K, K, K, K}, 576},
-    {{K, K, "@@DAAROM@DEMO@@", K, K}, 576},
-    {{K, K, K, K, "@@@DEZE@TAAL@@@"}, 1344},
+    {{"@WOORDEN@FALEN@", kKeepLine, kKeepLine, kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "@@DAAROM@DEMO@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, kKeepLine, kKeepLine, "@@@DEZE@TAAL@@@"}, 1344},
 };
+// Quarnelvist, exceptionally funny.
 inline constexpr Block kCard2[] = {
-    {{"@@QUARNELVIST@@", K, K, K, K}, 576},
-    {{K, K, "@UITZONDERLIJK@", K, K}, 576},
-    {{K, K, K, K, "@@@@GRAPPIG@@@@"}, 1344},
+    {{"@@QUARNELVIST@@", kKeepLine, kKeepLine, kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "@UITZONDERLIJK@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, kKeepLine, kKeepLine, "@@@@GRAPPIG@@@@"}, 1344},
 };
 // Greetings, from, Twente: one word replacing the other on the middle line.
 inline constexpr Block kCard3[] = {
-    {{K, K, "@@@@GROETEN@@@@", K, K}, 576},
-    {{K, K, "@@@@ VANAF @@@@", K, K}, 576},
-    {{K, K, "@@@@TWENTUH@@@@", K, K}, 1344},
+    {{kKeepLine, kKeepLine, "@@@@GROETEN@@@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "@@@@ VANAF @@@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "@@@@TWENTUH@@@@", kKeepLine, kKeepLine}, 1344},
 };
+// Quarnelvist; O wet Netherlands.
 inline constexpr Block kCard4[] = {
-    {{"@@QUARNELVIST@@", K, K, K, K}, 576},
-    {{K, K, "@@@@O NATTE@@@@", K, K}, 576},
-    {{K, K, K, K, "@@@NEDERLAND@@@"}, 1344},
+    {{"@@QUARNELVIST@@", kKeepLine, kKeepLine, kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "@@@@O NATTE@@@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, kKeepLine, kKeepLine, "@@@NEDERLAND@@@"}, 1344},
 };
+// The group, the show, the end, and the words wiped away.
 inline constexpr Block kCard5[] = {
-    {{K, K, "@@QUARNELVIST@@", K, K}, 576},
-    {{K, K, "PLONDERIJK DEMO", K, K}, 576},
-    {{K, K, "     EINDE     ", K, K}, 1152},
-    {{kBlank, K, kBlank, K, kBlank}, 192},
+    {{kKeepLine, kKeepLine, "@@QUARNELVIST@@", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "PLONDERIJK DEMO", kKeepLine, kKeepLine}, 576},
+    {{kKeepLine, kKeepLine, "     EINDE     ", kKeepLine, kKeepLine}, 1152},
+    {{kBlank, kKeepLine, kBlank, kKeepLine, kBlank}, 192},
 };
 
 inline constexpr std::array<std::span<const Block>, kCards> kCardBlocks = {kCard0, kCard1, kCard2,
