@@ -39,9 +39,9 @@ inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
 // FieldTable, logo, palettes.
 inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
 inline constexpr std::uint32_t kFractalBytes = 2048;
-// Five variables, the text, the font, the card palette with its work copy, CreditsPan and
-// PresetWord.
-inline constexpr std::uint32_t kCreditsBytes = 5 * 2 + sizeof(data::kCreditsText) +
+// Six 16-bit variables (the plane offset among them), the text, the font, the card palette
+// with its work copy, CreditsPan and PresetWord.
+inline constexpr std::uint32_t kCreditsBytes = 6 * 2 + sizeof(data::kCreditsText) +
                                                sizeof(data::kCreditsFontPixels) +
                                                2 * sizeof(data::kCardPanelPalette) + 32 + 2;
 
