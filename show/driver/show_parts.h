@@ -7,6 +7,8 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class FieldPart;
+class FractalPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -14,6 +16,8 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  FieldPart& field;
+  FractalPart& fractal;
 };
 
 }  // namespace show
