@@ -4,8 +4,13 @@
 
 #include "credits/credits_font_data.h"
 #include "credits/credits_text_data.h"
+#include "field/field_logo_data.h"
+#include "field/field_sine_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/title_card/card_scripts.h"
 #include "title_card/card_font_data.h"
 #include "title_card/card_panel_data.h"
@@ -36,9 +41,13 @@ inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
 inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
 // Two textures, packed picture, palette.
 inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
-// FieldTable, logo, palettes.
-inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
-inline constexpr std::uint32_t kFractalBytes = 2048;
+// FieldTable, FieldSine, FieldLogo, FieldPalette, the card palette's copy and work copy.
+inline constexpr std::uint32_t kFieldBytes =
+    sizeof(data::kFieldTablePixels) + sizeof(data::kFieldSine) + sizeof(data::kFieldLogoPixels) +
+    sizeof(data::kFieldTablePalette) + 2 * FieldPart::kCardPaletteBytes + 16;
+// FractalPalette, the card palette's copy and work copy, FractalC, counters, CurtainBands.
+inline constexpr std::uint32_t kFractalBytes =
+    sizeof(FractalPart::kFractalPalette) + 2 * FractalPart::kCardPaletteBytes + 48;
 // Six 16-bit variables (the plane offset among them), the text, the font, the card palette
 // with its work copy, CreditsPan and PresetWord.
 inline constexpr std::uint32_t kCreditsBytes = 6 * 2 + sizeof(data::kCreditsText) +

@@ -8,6 +8,8 @@ class Player;
 class LogoScroller;
 class OpeningPicture;
 class TitleCard;
+class FieldPart;
+class FractalPart;
 class CreditsPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
@@ -17,6 +19,8 @@ struct ShowParts {
   LogoScroller& logo;
   OpeningPicture& opening;
   TitleCard& title_card;
+  FieldPart& field;
+  FractalPart& fractal;
   CreditsPart& credits;
 };
 

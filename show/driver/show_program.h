@@ -8,6 +8,8 @@
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
 #include "show/parts/credits/credits_part.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/title_card/title_card.h"
@@ -45,6 +47,8 @@ class ShowProgram {
   LogoScroller logo_;
   OpeningPicture opening_;
   TitleCard title_card_;
+  FieldPart field_;
+  FractalPart fractal_;
   CreditsPart credits_;
   ShowParts parts_;
   ShowDriver driver_;

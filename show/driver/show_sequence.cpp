@@ -6,6 +6,8 @@
 #include "show/display/vga_recipes.h"
 #include "show/driver/show_parts.h"
 #include "show/parts/credits/credits_part.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/title_card/title_card.h"
@@ -29,7 +31,9 @@ constexpr std::array kSequence = {
     ShowStep{3, "title card 0", [](ShowParts& p) { p.title_card.Run(0); }, 6.2},
     ShowStep{5, "title card 1", [](ShowParts& p) { p.title_card.Run(1); }, 6.2},
     ShowStep{7, "title card 2", [](ShowParts& p) { p.title_card.Run(2); }, 6.2},
+    ShowStep{8, "field with logo", [](ShowParts& p) { p.field.Run(); }, 8.2},
     ShowStep{9, "title card 3", [](ShowParts& p) { p.title_card.Run(3); }, 6.2},
+    ShowStep{10, "fractal zoom", [](ShowParts& p) { p.fractal.Run(); }, 11.2},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     ShowStep{12, "title card 4", [](ShowParts& p) { p.title_card.Run(4); }, 6.2},

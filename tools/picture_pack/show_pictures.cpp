@@ -5,6 +5,8 @@
 #include <span>
 
 #include "credits/credits_font_data.h"
+#include "field/field_logo_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
@@ -76,6 +78,20 @@ void AddPlanar(std::vector<ShowPicture>& pictures, const char* file_name, int wi
                        WidenPalette(show::data::kCardPanelPalette)}});
 }
 
+// FieldTable in FieldPalette, and FieldLogo (stored plane by plane) in the same colours.
+void AddField(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kFieldTablePalette);
+  pictures.push_back({"field_table.png",
+                      {kFieldTableWidth,
+                       kFieldTableHeight,
+                       {kFieldTablePixels.begin(), kFieldTablePixels.end()},
+                       palette}});
+  pictures.push_back({"field_logo.png",
+                      {kFieldLogoWidth, kFieldLogoHeight,
+                       FromPlanes(kFieldLogoPixels, kFieldLogoWidth, kFieldLogoHeight), palette}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
@@ -83,6 +99,7 @@ std::vector<ShowPicture> ShowPictures() {
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddField(pictures);
   AddPlanar(pictures, "card_panel.png", kCardPanelWidth, kCardPanelHeight, kCardPanelPixels);
   AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
   AddPlanar(pictures, "credits_font.png", kCreditsFontWidth, kCreditsFontHeight,
