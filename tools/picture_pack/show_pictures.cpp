@@ -8,6 +8,9 @@
 #include "opening_picture/title_picture_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_texture_data.h"
 #include "tools/picture_pack/planar.h"
 
 namespace picture_pack {
@@ -63,12 +66,29 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+void AddWarpPictures(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kBallPicturePalette);
+  pictures.push_back(
+      {"warp_ball.png",
+       {kBallPictureWidth, kBallPictureHeight,
+        FromPlanes(kBallPicturePixels, kBallPictureWidth, kBallPictureHeight), palette}});
+  pictures.push_back({"warp_logo.png",
+                      {kWarpLogoWidth, kWarpLogoHeight,
+                       FromPlanes(kWarpLogoPixels, kWarpLogoWidth, kWarpLogoHeight), palette}});
+  pictures.push_back({"warp_texture.png",
+                      {kWarpTextureWidth, kWarpTextureHeight,
+                       Unpack(kWarpTexturePacked, kWarpTextureWidth * kWarpTextureHeight),
+                       WidenPalette(kWarpTexturePalette)}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddWarpPictures(pictures);
   return pictures;
 }
 
