@@ -4,6 +4,10 @@
 
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_table_data.h"
+#include "texture_warp/warp_texture_data.h"
 
 // How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
 // the program's memory block before the driver shrinks it to the top of its stack, and so how
@@ -25,8 +29,11 @@ inline constexpr std::uint32_t kOpeningPictureBytes =
 inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
 // TunnelTable, texture, palette.
 inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
-// WarpTable, packed texture, ball and logo pictures, palette.
-inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
+// WarpTable, packed texture, ball and logo pictures, palette; start time, WarpOffset and
+// WarpPage (8), WarpSlide (64), the palette's work copy (384).
+inline constexpr std::uint32_t kWarpBytes =
+    sizeof(data::kWarpTable) + sizeof(data::kWarpTexturePacked) + sizeof(data::kBallPicturePixels) +
+    sizeof(data::kWarpLogoPixels) + sizeof(data::kBallPicturePalette) + 8 + 64 + 384;
 // Two textures, packed picture, palette.
 inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
 // FieldTable, logo, palettes.

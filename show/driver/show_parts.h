@@ -7,6 +7,7 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class WarpPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -14,6 +15,7 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  WarpPart& warp;
 };
 
 }  // namespace show

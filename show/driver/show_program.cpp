@@ -11,7 +11,8 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       player_(cpu),
       logo_(cpu),
       opening_(cpu, player_),
-      parts_{cpu, player_, logo_, opening_},
+      warp_(cpu, player_),
+      parts_{cpu, player_, logo_, opening_, warp_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

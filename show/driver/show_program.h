@@ -9,6 +9,7 @@
 #include "show/driver/show_parts.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/texture_warp/warp_part.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -42,6 +43,7 @@ class ShowProgram {
   Player player_;
   LogoScroller logo_;
   OpeningPicture opening_;
+  WarpPart warp_;
   ShowParts parts_;
   ShowDriver driver_;
 };

@@ -7,6 +7,7 @@
 #include "show/driver/show_parts.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/texture_warp/warp_part.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -26,6 +27,8 @@ constexpr std::array kSequence = {
     ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
+    // Draws into the wide rows the fifth title card leaves.
+    ShowStep{13, "texture warp", [](ShowParts& p) { p.warp.Run(); }, 16.2},
     ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},
     ShowStep{17, "PlayerFree", [](ShowParts& p) { p.player.PlayerFree(); }},
     // In silence: the clock has stopped.
