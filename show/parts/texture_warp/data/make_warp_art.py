@@ -293,8 +293,8 @@ def frame_picture():
 
 
 # --- the logo -----------------------------------------------------------------------------
-LOGO_SUN = (88.0, 50.0, 40.0)  # centre x, horizon row, radius in pixels across
-HORIZON = 50
+LOGO_SUN = (88.0, 47.0, 37.0)  # centre x, horizon row, radius in pixels across
+HORIZON = 47
 
 
 def logo_sun(x, y):
@@ -316,10 +316,7 @@ def logo_floor(x, y):
     """The gridded floor below the horizon, fading into the band at the sides."""
     depth = (y - HORIZON + 0.5) / (LOGO_H - HORIZON)
     vx = LOGO_SUN[0]
-    spread = abs(x + 0.5 - vx) / (38 + 90 * depth)
-    if spread > 1.0:
-        return None
-    if spread > 0.75 and dither((1.0 - spread) * 4, x, y) == 0:
+    if abs(x + 0.5 - vx) > 44 + 60 * depth:  # a floor that widens towards the viewer
         return None
     colour = FLOOR
     z = 1.0 / max(depth, 1e-3)
@@ -347,7 +344,7 @@ def draw_logo(img):
     # The name in chrome: bevelled letters with a black outline and a drop shadow, sampled
     # 3 x 3 per pixel for their small size.
     scale = 2.9
-    top = 32.0
+    top = 42.0
     segments, width = make_title.title_segments("PLONDERIJK", 0, top, scale)
     left = (LOGO_W + 4 - width) / 2
     segments = [((a[0] + left, a[1]), (b[0] + left, b[1])) for a, b in segments]
@@ -368,8 +365,9 @@ def draw_logo(img):
                         n = norm((nx, ny, h))
                         lambert = max(0.0, dot(n, light))
                         t = (y + sy - glyph_top) / (glyph_bottom - glyph_top)
-                        chrome = 4.2 - 3.8 * t if t < 0.5 else 0.6 + 3.4 * (t - 0.5) / 0.5
-                        value += chrome * 0.6 + lambert * 2.6 - 0.3
+                        # Sky above the horizon line across the middle, ground below.
+                        chrome = 5.0 - 4.6 * t / 0.55 if t < 0.55 else 0.6 + 2.6 * (t - 0.55) / 0.45
+                        value += chrome * 0.75 + lambert * 1.7 - 0.55
                         hit += 1
             at = (y + LOGO_Y) * W + x + LOGO_X
             if hit >= 5:
