@@ -34,8 +34,6 @@ class WarpPart {
   void Run();
 
   std::span<const std::uint8_t> palette() const { return palette_; }
-  std::span<const std::uint8_t> ball_picture() const { return ball_picture_; }
-  std::span<const std::uint8_t> logo() const { return logo_; }
   std::uint16_t page() const { return warp_page_; }
   std::uint16_t offset() const { return warp_offset_; }
 
