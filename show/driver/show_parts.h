@@ -7,6 +7,8 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class FieldPart;
+class FractalPart;
 class WarpPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
@@ -15,6 +17,8 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  FieldPart& field;
+  FractalPart& fractal;
   WarpPart& warp;
 };
 

@@ -1,8 +1,17 @@
 #include "show/driver/show_program.h"
 
+#include <array>
+#include <cstdint>
+
 #include "show/driver/show_sequence.h"
 
 namespace show {
+
+namespace {
+// Stands in for the title cards' palette (kCardPanelPalette) until the cards are built: the
+// parts that keep a copy of it fade it out, and without the cards the screen is black.
+constexpr std::array<std::uint8_t, 294> kCardPaletteUntilTheCardsLand{};
+}  // namespace
 
 ShowProgram::ShowProgram(machine::Cpu& cpu) : ShowProgram(cpu, ShowSequence()) {}
 
@@ -11,8 +20,10 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       player_(cpu),
       logo_(cpu),
       opening_(cpu, player_),
+      field_(cpu, player_, kCardPaletteUntilTheCardsLand),
+      fractal_(cpu, logo_, kCardPaletteUntilTheCardsLand),
       warp_(cpu, player_),
-      parts_{cpu, player_, logo_, opening_, warp_},
+      parts_{cpu, player_, logo_, opening_, field_, fractal_, warp_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

@@ -7,6 +7,8 @@
 #include "machine/registers.h"
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/texture_warp/warp_part.h"
@@ -43,6 +45,8 @@ class ShowProgram {
   Player player_;
   LogoScroller logo_;
   OpeningPicture opening_;
+  FieldPart field_;
+  FractalPart fractal_;
   WarpPart warp_;
   ShowParts parts_;
   ShowDriver driver_;

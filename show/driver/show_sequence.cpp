@@ -5,6 +5,8 @@
 #include "machine/registers.h"
 #include "show/display/vga_recipes.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/texture_warp/warp_part.h"
@@ -25,6 +27,8 @@ constexpr std::array kSequence = {
     ShowStep{1, "logo intro", [](ShowParts& p) { p.logo.LogoIntro(); }, 2.8},
     // Starts the music.
     ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
+    ShowStep{8, "field with logo", [](ShowParts& p) { p.field.Run(); }, 8.2},
+    ShowStep{10, "fractal zoom", [](ShowParts& p) { p.fractal.Run(); }, 11.2},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     // Draws into the wide rows the fifth title card leaves.

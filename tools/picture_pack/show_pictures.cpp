@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <span>
 
+#include "field/field_logo_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
@@ -66,6 +68,20 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+// FieldTable in FieldPalette, and FieldLogo (stored plane by plane) in the same colours.
+void AddField(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kFieldTablePalette);
+  pictures.push_back({"field_table.png",
+                      {kFieldTableWidth,
+                       kFieldTableHeight,
+                       {kFieldTablePixels.begin(), kFieldTablePixels.end()},
+                       palette}});
+  pictures.push_back({"field_logo.png",
+                      {kFieldLogoWidth, kFieldLogoHeight,
+                       FromPlanes(kFieldLogoPixels, kFieldLogoWidth, kFieldLogoHeight), palette}});
+}
+
 void AddWarpPictures(std::vector<ShowPicture>& pictures) {
   using namespace show::data;
   const auto palette = WidenPalette(kBallPicturePalette);
@@ -88,6 +104,7 @@ std::vector<ShowPicture> ShowPictures() {
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddField(pictures);
   AddWarpPictures(pictures);
   return pictures;
 }
