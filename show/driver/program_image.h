@@ -12,6 +12,10 @@
 #include "show/parts/field/field_part.h"
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/title_card/card_scripts.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_table_data.h"
+#include "texture_warp/warp_texture_data.h"
 #include "title_card/card_font_data.h"
 #include "title_card/card_panel_data.h"
 
@@ -37,8 +41,11 @@ inline constexpr std::uint32_t kTitleCardBytes =
     sizeof(data::kCardFontPixels) + sizeof(card_scripts::kAssembled.bytes);
 // TunnelTable, texture, palette.
 inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
-// WarpTable, packed texture, ball and logo pictures, palette.
-inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
+// WarpTable, packed texture, ball and logo pictures, palette; start time, WarpOffset and
+// WarpPage (8), WarpSlide (64), the palette's work copy (384).
+inline constexpr std::uint32_t kWarpBytes =
+    sizeof(data::kWarpTable) + sizeof(data::kWarpTexturePacked) + sizeof(data::kBallPicturePixels) +
+    sizeof(data::kWarpLogoPixels) + sizeof(data::kBallPicturePalette) + 8 + 64 + 384;
 // Two textures, packed picture, palette.
 inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
 // FieldTable, FieldSine, FieldLogo, FieldPalette, the card palette's copy and work copy.

@@ -10,6 +10,7 @@ class OpeningPicture;
 class TitleCard;
 class FieldPart;
 class FractalPart;
+class WarpPart;
 class CreditsPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
@@ -21,6 +22,7 @@ struct ShowParts {
   TitleCard& title_card;
   FieldPart& field;
   FractalPart& fractal;
+  WarpPart& warp;
   CreditsPart& credits;
 };
 

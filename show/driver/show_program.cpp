@@ -15,8 +15,9 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       title_card_(cpu, player_),
       field_(cpu, player_, data::kCardPanelPalette),
       fractal_(cpu, logo_, data::kCardPanelPalette),
+      warp_(cpu, player_),
       credits_(cpu, player_, data::kCardPanelPalette),
-      parts_{cpu, player_, logo_, opening_, title_card_, field_, fractal_, credits_},
+      parts_{cpu, player_, logo_, opening_, title_card_, field_, fractal_, warp_, credits_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

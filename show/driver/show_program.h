@@ -12,6 +12,7 @@
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/texture_warp/warp_part.h"
 #include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
 
@@ -49,6 +50,7 @@ class ShowProgram {
   TitleCard title_card_;
   FieldPart field_;
   FractalPart fractal_;
+  WarpPart warp_;
   CreditsPart credits_;
   ShowParts parts_;
   ShowDriver driver_;

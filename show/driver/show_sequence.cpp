@@ -10,6 +10,7 @@
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/texture_warp/warp_part.h"
 #include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
 
@@ -37,6 +38,8 @@ constexpr std::array kSequence = {
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     ShowStep{12, "title card 4", [](ShowParts& p) { p.title_card.Run(4); }, 6.2},
+    // Draws into the wide rows the fifth title card leaves.
+    ShowStep{13, "texture warp", [](ShowParts& p) { p.warp.Run(); }, 16.2},
     ShowStep{14, "title card 5", [](ShowParts& p) { p.title_card.Run(5); }, 6.2},
     ShowStep{15, "credits and music fade-out", [](ShowParts& p) { p.credits.Run(); }, 50.2},
     ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},

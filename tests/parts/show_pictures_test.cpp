@@ -12,6 +12,9 @@
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
 #include "show/display/picture_decoder.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_texture_data.h"
 #include "title_card/card_font_data.h"
 #include "title_card/card_panel_data.h"
 #include "tools/picture_pack/packed_picture_encoder.h"
@@ -123,9 +126,25 @@ TEST(ShowPictures, FontsAreTheirSourcesInTheLetterColours) {
   }
 }
 
+TEST(ShowPictures, WarpPicturesAreTheirSources) {
+  const picture_pack::IndexedImage ball = Source("show/parts/texture_warp/data/ball.png");
+  const picture_pack::IndexedImage logo = Source("show/parts/texture_warp/data/logo.png");
+  const picture_pack::IndexedImage texture = Source("show/parts/texture_warp/data/texture.png");
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(data::kBallPicturePixels.begin(), data::kBallPicturePixels.end()),
+      picture_pack::ToPlanes(ball.pixels, 152, 149));
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kWarpLogoPixels.begin(), data::kWarpLogoPixels.end()),
+            picture_pack::ToPlanes(logo.pixels, 172, 73));
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(data::kBallPicturePalette.begin(), data::kBallPicturePalette.end()),
+      Palette6(ball, 128));
+  EXPECT_EQ(Decode(data::kWarpTexturePacked, 32768), texture.pixels);
+}
+
 TEST(ShowPictures, EveryPictureRoundTripsThroughOurEncoder) {
-  for (const char* path : {"show/parts/opening_picture/data/title.png",
-                           "show/parts/logo_scroller/data/logo_sheet.png"}) {
+  for (const char* path :
+       {"show/parts/opening_picture/data/title.png", "show/parts/logo_scroller/data/logo_sheet.png",
+        "show/parts/texture_warp/data/texture.png"}) {
     const picture_pack::IndexedImage image = Source(path);
     const std::vector<std::uint8_t> record = picture_pack::PackPicture(image.pixels);
     EXPECT_EQ(Decode(record, image.pixels.size()), image.pixels) << path;

@@ -12,6 +12,9 @@
 #include "opening_picture/title_picture_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_texture_data.h"
 #include "title_card/card_font_data.h"
 #include "title_card/card_panel_data.h"
 #include "tools/picture_pack/planar.h"
@@ -92,6 +95,22 @@ void AddField(std::vector<ShowPicture>& pictures) {
                        FromPlanes(kFieldLogoPixels, kFieldLogoWidth, kFieldLogoHeight), palette}});
 }
 
+void AddWarpPictures(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kBallPicturePalette);
+  pictures.push_back(
+      {"warp_ball.png",
+       {kBallPictureWidth, kBallPictureHeight,
+        FromPlanes(kBallPicturePixels, kBallPictureWidth, kBallPictureHeight), palette}});
+  pictures.push_back({"warp_logo.png",
+                      {kWarpLogoWidth, kWarpLogoHeight,
+                       FromPlanes(kWarpLogoPixels, kWarpLogoWidth, kWarpLogoHeight), palette}});
+  pictures.push_back({"warp_texture.png",
+                      {kWarpTextureWidth, kWarpTextureHeight,
+                       Unpack(kWarpTexturePacked, kWarpTextureWidth * kWarpTextureHeight),
+                       WidenPalette(kWarpTexturePalette)}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
@@ -104,6 +123,7 @@ std::vector<ShowPicture> ShowPictures() {
   AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
   AddPlanar(pictures, "credits_font.png", kCreditsFontWidth, kCreditsFontHeight,
             kCreditsFontPixels);
+  AddWarpPictures(pictures);
   return pictures;
 }
 
