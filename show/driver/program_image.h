@@ -4,6 +4,12 @@
 
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_sine_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
+#include "texture_tunnel/tunnel_table_data.h"
+#include "texture_tunnel/tunnel_texture_data.h"
 
 // How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
 // the program's memory block before the driver shrinks it to the top of its stack, and so how
@@ -23,12 +29,18 @@ inline constexpr std::uint32_t kOpeningPictureBytes =
     sizeof(data::kTitlePicturePacked) + sizeof(data::kTitlePicturePalette) + 64;
 // Panel 84 × 200, palette, slide table, font of 26 glyphs in planes, six scripts.
 inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
-// TunnelTable, texture, palette.
-inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
+// TunnelPage, TunnelOffset, TunnelTable, texture, palette and its work copy.
+inline constexpr std::uint32_t kTunnelBytes = 4 + sizeof(data::kTunnelTable) +
+                                              sizeof(data::kTunnelTexturePixels) +
+                                              2 * sizeof(data::kTunnelTexturePalette);
 // WarpTable, packed texture, ball and logo pictures, palette.
 inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
-// Two textures, packed picture, palette.
-inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
+// PlasmaPage, PlasmaPhases, PlasmaSine, PlasmaSlide, the palette and its work copy, the two
+// textures, the packed picture, PlasmaEdge.
+inline constexpr std::uint32_t kPlasmaBytes =
+    2 + 8 + sizeof(data::kPlasmaSine) + 64 + 2 * sizeof(data::kPlasmaPicturePalette) +
+    sizeof(data::kPlasmaTextureAPixels) + sizeof(data::kPlasmaTextureBPixels) +
+    sizeof(data::kPlasmaPicturePacked) + 100;
 // FieldTable, logo, palettes.
 inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
 inline constexpr std::uint32_t kFractalBytes = 2048;

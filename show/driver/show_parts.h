@@ -7,6 +7,8 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class TextureTunnel;
+class PlasmaPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -14,6 +16,8 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  TextureTunnel& tunnel;
+  PlasmaPart& plasma;
 };
 
 }  // namespace show

@@ -11,7 +11,9 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       player_(cpu),
       logo_(cpu),
       opening_(cpu, player_),
-      parts_{cpu, player_, logo_, opening_},
+      tunnel_(cpu, player_),
+      plasma_(cpu, player_),
+      parts_{cpu, player_, logo_, opening_, tunnel_, plasma_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

@@ -9,6 +9,8 @@
 #include "show/driver/show_parts.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/plasma/plasma_part.h"
+#include "show/parts/texture_tunnel/texture_tunnel.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -42,6 +44,8 @@ class ShowProgram {
   Player player_;
   LogoScroller logo_;
   OpeningPicture opening_;
+  TextureTunnel tunnel_;
+  PlasmaPart plasma_;
   ShowParts parts_;
   ShowDriver driver_;
 };

@@ -7,6 +7,8 @@
 #include "show/driver/show_parts.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/plasma/plasma_part.h"
+#include "show/parts/texture_tunnel/texture_tunnel.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -24,6 +26,8 @@ constexpr std::array kSequence = {
     ShowStep{1, "logo intro", [](ShowParts& p) { p.logo.LogoIntro(); }, 2.8},
     // Starts the music.
     ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
+    ShowStep{4, "texture tunnel", [](ShowParts& p) { p.tunnel.Run(); }, 12.3},
+    ShowStep{6, "plasma", [](ShowParts& p) { p.plasma.Run(); }, 24.6},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},

@@ -6,8 +6,12 @@
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "texture_tunnel/tunnel_texture_data.h"
 #include "tools/picture_pack/planar.h"
 
 namespace picture_pack {
@@ -63,12 +67,42 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+void AddTunnelTexture(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"tunnel_texture.png",
+                      {kTunnelTextureWidth,
+                       kTunnelTextureHeight,
+                       {kTunnelTexturePixels.begin(), kTunnelTexturePixels.end()},
+                       WidenPalette(kTunnelTexturePalette)}});
+}
+
+// The plasma's picture in its palette, and its textures as their PNG sources show them.
+void AddPlasma(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"plasma_picture.png",
+                      {kPlasmaPictureWidth, kPlasmaPictureHeight,
+                       Unpack(kPlasmaPicturePacked, kPlasmaPictureWidth * kPlasmaPictureHeight),
+                       WidenPalette(kPlasmaPicturePalette)}});
+  pictures.push_back({"plasma_texture_a.png",
+                      {kPlasmaTextureAWidth,
+                       kPlasmaTextureAHeight,
+                       {kPlasmaTextureAPixels.begin(), kPlasmaTextureAPixels.end()},
+                       WidenPalette(kPlasmaTextureAPalette)}});
+  pictures.push_back({"plasma_texture_b.png",
+                      {kPlasmaTextureBWidth,
+                       kPlasmaTextureBHeight,
+                       {kPlasmaTextureBPixels.begin(), kPlasmaTextureBPixels.end()},
+                       WidenPalette(kPlasmaTextureBPalette)}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddTunnelTexture(pictures);
+  AddPlasma(pictures);
   return pictures;
 }
 
