@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
+#include "field/field_logo_data.h"
+#include "field/field_sine_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
 #include "plasma/plasma_picture_data.h"
 #include "plasma/plasma_sine_data.h"
 #include "plasma/plasma_texture_a_data.h"
 #include "plasma/plasma_texture_b_data.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "texture_tunnel/tunnel_table_data.h"
 #include "texture_tunnel/tunnel_texture_data.h"
 
@@ -41,9 +46,13 @@ inline constexpr std::uint32_t kPlasmaBytes =
     2 + 8 + sizeof(data::kPlasmaSine) + 64 + 2 * sizeof(data::kPlasmaPicturePalette) +
     sizeof(data::kPlasmaTextureAPixels) + sizeof(data::kPlasmaTextureBPixels) +
     sizeof(data::kPlasmaPicturePacked) + 100;
-// FieldTable, logo, palettes.
-inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
-inline constexpr std::uint32_t kFractalBytes = 2048;
+// FieldTable, FieldSine, FieldLogo, FieldPalette, the card palette's copy and work copy.
+inline constexpr std::uint32_t kFieldBytes =
+    sizeof(data::kFieldTablePixels) + sizeof(data::kFieldSine) + sizeof(data::kFieldLogoPixels) +
+    sizeof(data::kFieldTablePalette) + 2 * FieldPart::kCardPaletteBytes + 16;
+// FractalPalette, the card palette's copy and work copy, FractalC, counters, CurtainBands.
+inline constexpr std::uint32_t kFractalBytes =
+    sizeof(FractalPart::kFractalPalette) + 2 * FractalPart::kCardPaletteBytes + 48;
 // Font, 90 lines of text, the card palette.
 inline constexpr std::uint32_t kCreditsBytes = 15360 + 90 * 26 + 294;
 

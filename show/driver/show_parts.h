@@ -9,6 +9,8 @@ class LogoScroller;
 class OpeningPicture;
 class TextureTunnel;
 class PlasmaPart;
+class FieldPart;
+class FractalPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -18,6 +20,8 @@ struct ShowParts {
   OpeningPicture& opening;
   TextureTunnel& tunnel;
   PlasmaPart& plasma;
+  FieldPart& field;
+  FractalPart& fractal;
 };
 
 }  // namespace show

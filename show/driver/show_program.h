@@ -7,6 +7,8 @@
 #include "machine/registers.h"
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/plasma/plasma_part.h"
@@ -46,6 +48,8 @@ class ShowProgram {
   OpeningPicture opening_;
   TextureTunnel tunnel_;
   PlasmaPart plasma_;
+  FieldPart field_;
+  FractalPart fractal_;
   ShowParts parts_;
   ShowDriver driver_;
 };

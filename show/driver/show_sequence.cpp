@@ -5,6 +5,8 @@
 #include "machine/registers.h"
 #include "show/display/vga_recipes.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
 #include "show/parts/plasma/plasma_part.h"
@@ -28,6 +30,8 @@ constexpr std::array kSequence = {
     ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
     ShowStep{4, "texture tunnel", [](ShowParts& p) { p.tunnel.Run(); }, 12.3},
     ShowStep{6, "plasma", [](ShowParts& p) { p.plasma.Run(); }, 24.6},
+    ShowStep{8, "field with logo", [](ShowParts& p) { p.field.Run(); }, 8.2},
+    ShowStep{10, "fractal zoom", [](ShowParts& p) { p.fractal.Run(); }, 11.2},
     // The title cards never set a video mode; the fractal part leaves linear mode 13h behind.
     ShowStep{11, "SetUnchainedMode", [](ShowParts& p) { SetUnchainedMode(p.cpu); }},
     ShowStep{16, "PlayerStopClock", [](ShowParts& p) { p.player.PlayerStopClock(); }},

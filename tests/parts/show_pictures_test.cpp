@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "field/field_logo_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
@@ -76,6 +78,19 @@ TEST(ShowPictures, PlasmaPictureIsItsSourcePackedRowByRow) {
   EXPECT_EQ(std::vector<std::uint8_t>(data::kPlasmaPicturePalette.begin(),
                                       data::kPlasmaPicturePalette.end()),
             Palette6(picture, 144));
+}
+
+TEST(ShowPictures, FieldTableAndLogoAreTheirSources) {
+  const picture_pack::IndexedImage table = Source("show/parts/field/data/field_table.png");
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(data::kFieldTablePixels.begin(), data::kFieldTablePixels.end()),
+      table.pixels);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(data::kFieldTablePalette.begin(), data::kFieldTablePalette.end()),
+      Palette6(table, 256));
+  const picture_pack::IndexedImage logo = Source("show/parts/field/data/field_logo.png");
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kFieldLogoPixels.begin(), data::kFieldLogoPixels.end()),
+            picture_pack::ToPlanes(logo.pixels, 144, 10));
 }
 
 TEST(ShowPictures, EveryPictureRoundTripsThroughOurEncoder) {

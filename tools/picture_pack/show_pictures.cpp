@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <span>
 
+#include "field/field_logo_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
@@ -95,6 +97,20 @@ void AddPlasma(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kPlasmaTextureBPalette)}});
 }
 
+// FieldTable in FieldPalette, and FieldLogo (stored plane by plane) in the same colours.
+void AddField(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kFieldTablePalette);
+  pictures.push_back({"field_table.png",
+                      {kFieldTableWidth,
+                       kFieldTableHeight,
+                       {kFieldTablePixels.begin(), kFieldTablePixels.end()},
+                       palette}});
+  pictures.push_back({"field_logo.png",
+                      {kFieldLogoWidth, kFieldLogoHeight,
+                       FromPlanes(kFieldLogoPixels, kFieldLogoWidth, kFieldLogoHeight), palette}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
@@ -103,6 +119,7 @@ std::vector<ShowPicture> ShowPictures() {
   AddOpeningPicture(pictures);
   AddTunnelTexture(pictures);
   AddPlasma(pictures);
+  AddField(pictures);
   return pictures;
 }
 
