@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "machine/machine.h"
@@ -64,16 +63,6 @@ class CardLeftScreen {
     return std::nullopt;
   }
 
-  // The 6-bit DAC as it stands, entries first..first + count - 1.
-  std::vector<std::uint8_t> Dac(int first, int count) {
-    std::vector<std::uint8_t> rgb;
-    for (int i = first; i < first + count; ++i) {
-      const auto& e = pc_.vga().dac().entry(static_cast<std::uint8_t>(i));
-      rgb.insert(rgb.end(), {e.red, e.green, e.blue});
-    }
-    return rgb;
-  }
-
  private:
   static machine::MachineConfig Config(std::uint32_t dos_memory_kb) {
     machine::MachineConfig config;
@@ -84,28 +73,5 @@ class CardLeftScreen {
   machine::Machine pc_;
   Player player_{pc_.cpu()};
 };
-
-// Palette uploads as the DAC sees them: each write of the write index starts one.
-struct DacUpload {
-  std::uint8_t first = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-inline void RecordDacWrite(std::vector<DacUpload>& uploads, std::uint16_t port,
-                           std::uint16_t value) {
-  if (port == kDacWriteIndexPort) {
-    uploads.push_back({static_cast<std::uint8_t>(value), {}});
-  } else if (port == kDacDataPort && !uploads.empty()) {
-    uploads.back().rgb.push_back(static_cast<std::uint8_t>(value));
-  }
-}
-
-// A fade step as the part computes it, for comparing with an upload.
-inline std::vector<std::uint8_t> FadeStepOf(FadeStep step, std::span<const std::uint8_t> source,
-                                            unsigned k) {
-  std::vector<std::uint8_t> work(source.size());
-  ComputeFadeStep(step, source, work, k);
-  return work;
-}
 
 }  // namespace show::testing

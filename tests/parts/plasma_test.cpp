@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card_left_screen.h"
+#include "dac_uploads.h"
 #include "machine/machine.h"
 #include "plasma/plasma_picture_data.h"
 #include "plasma/plasma_sine_data.h"
@@ -153,7 +154,7 @@ struct Frame {
 
 struct Observed {
   std::uint32_t entry_ticks = 0;
-  std::vector<testing::DacUpload> uploads;
+  std::vector<testing::DacUploadLog::Upload> uploads;
   std::vector<std::uint16_t> slide_starts;  // display start bytes of the slide-in's pans
   std::vector<Frame> frames;
   // Values seen right of the edge in each phase's frames: lowest and highest.
@@ -208,14 +209,15 @@ class PlasmaRun : public ::testing::Test {
       }
     };
 
+    testing::DacUploadLog dac;
     testing::RetraceWatch watch(pc.pc().bus(), [](int) {});
     watch.OnWrite([&](std::uint16_t port, std::uint16_t value) {
-      testing::RecordDacWrite(seen.uploads, port, value);
-      const auto& uploads = seen.uploads;
+      dac.OnWrite(port, value, watch.count());
+      const auto& uploads = dac.uploads;
       // A flash: 144 white entries from index 0, after the entry's own white fill.
       if (port == kDacDataPort && uploads.size() > 1 && uploads.back().first == 0 &&
-          uploads.back().rgb.size() == 432 &&
-          std::ranges::all_of(uploads.back().rgb, [](auto v) { return v == 63; })) {
+          uploads.back().bytes.size() == 432 &&
+          std::ranges::all_of(uploads.back().bytes, [](auto v) { return v == 63; })) {
         ++flashes;
         fade_frames_left = 32;
       }
@@ -238,6 +240,7 @@ class PlasmaRun : public ::testing::Test {
     seen.entry_ticks = pc.SyncTicks();
     part.Run();
     seen.ticks_at_return = pc.SyncTicks();
+    seen.uploads = dac.uploads;
     if (!seen.frames.empty()) look_at(seen.frames.back());
     ExpectExitState(pc, part);
     return seen;
@@ -245,9 +248,10 @@ class PlasmaRun : public ::testing::Test {
 
   static void ExpectExitState(testing::CardLeftScreen& pc, const PlasmaPart& part) {
     const machine::VgaRegisters& regs = pc.pc().vga().registers();
-    EXPECT_EQ(pc.Dac(0, 144), std::vector<std::uint8_t>(part.data().PlasmaPalette.begin(),
-                                                        part.data().PlasmaPalette.end()));
-    EXPECT_EQ(pc.Dac(144, 112), std::vector<std::uint8_t>(3 * 112, 63)) << "the card's white";
+    const std::vector<std::uint8_t> dac = testing::DacContents(pc.pc().vga(), 256);
+    EXPECT_TRUE(std::ranges::equal(std::span(dac).first(432), part.data().PlasmaPalette));
+    EXPECT_TRUE(std::ranges::all_of(std::span(dac).subspan(432), [](auto v) { return v == 63; }))
+        << "entries 144..255 keep the card's white";
     EXPECT_EQ(regs.PelPanning(), 0);
     EXPECT_EQ(regs.MaxScanLine(), 3);
     EXPECT_EQ(regs.Offset(), 0x50);
@@ -263,9 +267,9 @@ TEST_F(PlasmaRun, SlidesInThenRunsThreePhasesOfFlashesFadesAndFrames) {
   // Entry: white over 144 entries; the slide-in: 32 steps k = 31..0, the view from
   // PlasmaSlide[31] = 200 down to 0.
   ASSERT_GE(seen.uploads.size(), 33u + 2 * 33u);
-  EXPECT_EQ(seen.uploads[0].rgb, std::vector<std::uint8_t>(432, 63));
+  EXPECT_EQ(seen.uploads[0].bytes, std::vector<std::uint8_t>(432, 63));
   for (unsigned j = 0; j < 32; ++j)
-    EXPECT_EQ(seen.uploads[1 + j].rgb, testing::FadeStepOf(FadeFromWhite, palette, 31 - j));
+    EXPECT_EQ(seen.uploads[1 + j].bytes, testing::FadeStepOf(FadeFromWhite, palette, 31 - j));
   ASSERT_EQ(seen.slide_starts.size(), 32u);
   for (unsigned j = 0; j < 32; ++j)
     EXPECT_EQ(seen.slide_starts[j], PlasmaPart::kPlasmaSlide[31 - j] / 4) << j;
@@ -273,12 +277,12 @@ TEST_F(PlasmaRun, SlidesInThenRunsThreePhasesOfFlashesFadesAndFrames) {
   // Two flashes, each followed by 32 fade steps from k = 31, not 32, down to the palette.
   std::vector<std::size_t> flashes;
   for (std::size_t i = 33; i < seen.uploads.size(); ++i)
-    if (seen.uploads[i].rgb == std::vector<std::uint8_t>(432, 63)) flashes.push_back(i);
+    if (seen.uploads[i].bytes == std::vector<std::uint8_t>(432, 63)) flashes.push_back(i);
   ASSERT_EQ(flashes.size(), 2u);
   for (std::size_t flash : flashes) {
     ASSERT_GE(seen.uploads.size(), flash + 33);
     for (unsigned j = 0; j < 32; ++j)
-      EXPECT_EQ(seen.uploads[flash + 1 + j].rgb,
+      EXPECT_EQ(seen.uploads[flash + 1 + j].bytes,
                 testing::FadeStepOf(FadeFromWhite, palette, 31 - j))
           << "step " << j << " after the flash";
   }

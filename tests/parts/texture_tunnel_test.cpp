@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card_left_screen.h"
+#include "dac_uploads.h"
 #include "machine/machine.h"
 #include "retrace_watch.h"
 #include "show/parts/texture_tunnel/tunnel_drawing.h"
@@ -148,7 +149,7 @@ TEST(TunnelFrame, ZeroWordsAreBlackAndOtherWordsReadTheMapAtTheirSumWithTheOffse
 // What the part did, seen from the bus while it ran.
 struct Observed {
   std::uint32_t entry_ticks = 0;
-  std::vector<testing::DacUpload> uploads;
+  std::vector<testing::DacUploadLog::Upload> uploads;
   bool black_then_frame_under_white = false;  // page 0 held the first frame at the first fade step
   // One per frame of the motion phases, at the ShowPage that follows it (or the exit):
   std::vector<std::uint32_t> check_ticks;  // SyncTicks as the frame's check read it
@@ -168,6 +169,7 @@ class TextureTunnelRun : public ::testing::Test {
     bool in_loop = false, stalled = false;
     std::uint16_t pending_offset = 0;
     const machine::VideoMemory& video = pc.pc().vga().video_memory();
+    testing::DacUploadLog dac;
     testing::RetraceWatch watch(pc.pc().bus(), [&](int) {
       if (stall_at != 0 && !stalled && player.data().SyncTicks - seen.entry_ticks >= stall_at) {
         stalled = true;
@@ -175,8 +177,8 @@ class TextureTunnelRun : public ::testing::Test {
       }
     });
     watch.OnWrite([&](std::uint16_t port, std::uint16_t value) {
-      testing::RecordDacWrite(seen.uploads, port, value);
-      if (port == kDacWriteIndexPort && seen.uploads.size() == 2)
+      dac.OnWrite(port, value, watch.count());
+      if (port == kDacWriteIndexPort && dac.uploads.size() == 2)
         seen.black_then_frame_under_white = PageHoldsFrame(video, 0, 0x0101);
       // A frame's check is followed by the next ShowPage, or by the exit's SetRowRepeat.
       const bool show_page = port == kCrtcPort && (value & 0xFF) == 0x0C;
@@ -193,6 +195,7 @@ class TextureTunnelRun : public ::testing::Test {
     seen.entry_ticks = pc.SyncTicks();
     part.Run();
     seen.ticks_at_return = pc.SyncTicks();
+    seen.uploads = dac.uploads;
     seen.offset_at_exit = part.data().TunnelOffset;
     ExpectExitState(pc, part);
     return seen;
@@ -200,8 +203,8 @@ class TextureTunnelRun : public ::testing::Test {
 
   static void ExpectExitState(testing::CardLeftScreen& pc, const TextureTunnel& part) {
     const machine::VgaRegisters& regs = pc.pc().vga().registers();
-    EXPECT_EQ(pc.Dac(0, 256), std::vector<std::uint8_t>(part.data().TunnelPalette.begin(),
-                                                        part.data().TunnelPalette.end()));
+    EXPECT_TRUE(
+        std::ranges::equal(testing::DacContents(pc.pc().vga(), 256), part.data().TunnelPalette));
     EXPECT_EQ(regs.Offset(), 0x28);
     EXPECT_EQ(regs.MaxScanLine(), 1);
     EXPECT_EQ(regs.MapMask(), 0x0C);
@@ -240,14 +243,14 @@ TEST_F(TextureTunnelRun, FadesInOverItsFirstFrameThenRunsFourPhases) {
   const Observed seen = Run(pc);
   // Black over all 256 entries, then 33 fade steps from white (k = 32) to the palette (k = 0).
   ASSERT_EQ(seen.uploads.size(), 34u);
-  EXPECT_EQ(seen.uploads[0].rgb, std::vector<std::uint8_t>(768, 0));
+  EXPECT_EQ(seen.uploads[0].bytes, std::vector<std::uint8_t>(768, 0));
   const auto palette = data::kTunnelTexturePalette;
   for (unsigned k = 0; k <= 32; ++k) {
-    const testing::DacUpload& upload = seen.uploads[33 - k];
+    const testing::DacUploadLog::Upload& upload = seen.uploads[33 - k];
     EXPECT_EQ(upload.first, 0);
-    EXPECT_EQ(upload.rgb, testing::FadeStepOf(FadeFromWhite, palette, k)) << "k = " << k;
+    EXPECT_EQ(upload.bytes, testing::FadeStepOf(FadeFromWhite, palette, k)) << "k = " << k;
   }
-  EXPECT_EQ(seen.uploads[1].rgb, std::vector<std::uint8_t>(768, 63));
+  EXPECT_EQ(seen.uploads[1].bytes, std::vector<std::uint8_t>(768, 63));
   EXPECT_TRUE(seen.black_then_frame_under_white);
 
   ExpectPhases(seen);
