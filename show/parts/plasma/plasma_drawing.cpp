@@ -3,14 +3,16 @@
 #include <utility>
 
 #include "show/display/vga_recipes.h"
+#include "show/module/dos_memory.h"
 
 namespace show {
 namespace {
 
-// Where a row's run reads and writes: linear addresses of step 0's layer bytes and screen byte.
+// Where a row's run reads and writes: step 0's layer bytes in the map, and the linear address
+// of its screen byte.
 struct RunPositions {
-  std::uint32_t layer1;
-  std::uint32_t layer2;
+  const std::uint8_t* layer1;
+  const std::uint8_t* layer2;
   std::uint32_t screen;
 };
 
@@ -31,9 +33,7 @@ struct Or {
 // with 80 entry points.
 template <typename Combine, int K>
 [[gnu::noinline]] void RunStep(machine::Memory& memory, const RunPositions& at) {
-  const std::uint8_t u = memory.Read8(at.layer1 + 2 * K);
-  const std::uint8_t v = memory.Read8(at.layer2 + 2 * K);
-  memory.Write8(at.screen + K, Combine::Apply(u, v));
+  memory.Write8(at.screen + K, Combine::Apply(at.layer1[2 * K], at.layer2[2 * K]));
   if constexpr (K + 1 < kPlasmaRowBytes) RunStep<Combine, K + 1>(memory, at);
 }
 
@@ -60,14 +60,13 @@ void DrawPlasmaFrame(machine::Cpu& cpu, std::uint16_t map_segment, std::uint16_t
                      const PlasmaOrigins& origins, PlasmaCombine combine) {
   machine::Memory& memory = cpu.memory();
   const auto& entries = combine == PlasmaCombine::kSum ? kSumEntries : kOrEntries;
-  const std::uint32_t map = std::uint32_t{map_segment} << 4;
+  // The reads never leave the map: the highest row is 126 + 99, the highest column 96 + 159.
+  const std::uint8_t* map = ConventionalSegment(memory, map_segment).data();
   const std::uint32_t page = std::uint32_t{page_segment} << 4;
   PlanePairs(cpu, [&](int pass) {
     // Planes 2 and 3 show the odd map columns: both map positions start one byte further.
-    RunPositions at{
-        map + static_cast<std::uint32_t>(origins.layer1_row * 256 + origins.layer1_column + pass),
-        map + static_cast<std::uint32_t>(origins.layer2_row * 256 + origins.layer2_column + pass),
-        page};
+    RunPositions at{map + origins.layer1_row * 256 + origins.layer1_column + pass,
+                    map + origins.layer2_row * 256 + origins.layer2_column + pass, page};
     for (int r = 0; r < kPlasmaRows; ++r) {
       at.screen = page + kRowOffsets[r];
       entries[kPlasmaEdge[r]](memory, at);
