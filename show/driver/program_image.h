@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "credits/credits_font_data.h"
+#include "credits/credits_text_data.h"
 #include "field/field_logo_data.h"
 #include "field/field_sine_data.h"
 #include "field/field_table_data.h"
@@ -13,8 +15,11 @@
 #include "plasma/plasma_texture_b_data.h"
 #include "show/parts/field/field_part.h"
 #include "show/parts/fractal_zoom/fractal_part.h"
+#include "show/parts/title_card/card_scripts.h"
 #include "texture_tunnel/tunnel_table_data.h"
 #include "texture_tunnel/tunnel_texture_data.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 
 // How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
 // the program's memory block before the driver shrinks it to the top of its stack, and so how
@@ -32,8 +37,10 @@ inline constexpr std::uint32_t kLogoScrollerBytes =
     sizeof(data::kLogoSheetPixels) + sizeof(data::kLogoSheetPalette) + 160;
 inline constexpr std::uint32_t kOpeningPictureBytes =
     sizeof(data::kTitlePicturePacked) + sizeof(data::kTitlePicturePalette) + 64;
-// Panel 84 × 200, palette, slide table, font of 26 glyphs in planes, six scripts.
-inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
+// Panel, slide table, palette and its work copy, script table, BlockDelay, font, scripts.
+inline constexpr std::uint32_t kTitleCardBytes =
+    sizeof(data::kCardPanelPixels) + 32 + 2 * sizeof(data::kCardPanelPalette) + 6 * 2 + 4 +
+    sizeof(data::kCardFontPixels) + sizeof(card_scripts::kAssembled.bytes);
 // TunnelPage, TunnelOffset, TunnelTable, texture, palette and its work copy.
 inline constexpr std::uint32_t kTunnelBytes = 4 + sizeof(data::kTunnelTable) +
                                               sizeof(data::kTunnelTexturePixels) +
@@ -53,8 +60,11 @@ inline constexpr std::uint32_t kFieldBytes =
 // FractalPalette, the card palette's copy and work copy, FractalC, counters, CurtainBands.
 inline constexpr std::uint32_t kFractalBytes =
     sizeof(FractalPart::kFractalPalette) + 2 * FractalPart::kCardPaletteBytes + 48;
-// Font, 90 lines of text, the card palette.
-inline constexpr std::uint32_t kCreditsBytes = 15360 + 90 * 26 + 294;
+// Six 16-bit variables (the plane offset among them), the text, the font, the card palette
+// with its work copy, CreditsPan and PresetWord.
+inline constexpr std::uint32_t kCreditsBytes = 6 * 2 + sizeof(data::kCreditsText) +
+                                               sizeof(data::kCreditsFontPixels) +
+                                               2 * sizeof(data::kCardPanelPalette) + 32 + 2;
 
 inline constexpr std::uint32_t kBytes = kCodeBytes + kDriverBytes + kPlayerBytes +
                                         kLogoScrollerBytes + kOpeningPictureBytes +

@@ -7,10 +7,12 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class TitleCard;
 class TextureTunnel;
 class PlasmaPart;
 class FieldPart;
 class FractalPart;
+class CreditsPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -18,10 +20,12 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  TitleCard& title_card;
   TextureTunnel& tunnel;
   PlasmaPart& plasma;
   FieldPart& field;
   FractalPart& fractal;
+  CreditsPart& credits;
 };
 
 }  // namespace show

@@ -1,17 +1,9 @@
 #include "show/driver/show_program.h"
 
-#include <array>
-#include <cstdint>
-
 #include "show/driver/show_sequence.h"
+#include "title_card/card_panel_data.h"
 
 namespace show {
-
-namespace {
-// Stands in for the title cards' palette (kCardPanelPalette) until the cards are built: the
-// parts that keep a copy of it fade it out, and without the cards the screen is black.
-constexpr std::array<std::uint8_t, 294> kCardPaletteUntilTheCardsLand{};
-}  // namespace
 
 ShowProgram::ShowProgram(machine::Cpu& cpu) : ShowProgram(cpu, ShowSequence()) {}
 
@@ -20,11 +12,14 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       player_(cpu),
       logo_(cpu),
       opening_(cpu, player_),
+      title_card_(cpu, player_),
       tunnel_(cpu, player_),
       plasma_(cpu, player_),
-      field_(cpu, player_, kCardPaletteUntilTheCardsLand),
-      fractal_(cpu, logo_, kCardPaletteUntilTheCardsLand),
-      parts_{cpu, player_, logo_, opening_, tunnel_, plasma_, field_, fractal_},
+      field_(cpu, player_, data::kCardPanelPalette),
+      fractal_(cpu, logo_, data::kCardPanelPalette),
+      credits_(cpu, player_, data::kCardPanelPalette),
+      parts_{cpu,     player_, logo_,  opening_, title_card_,
+             tunnel_, plasma_, field_, fractal_, credits_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

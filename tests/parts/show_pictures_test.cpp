@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "credits/credits_font_data.h"
 #include "field/field_logo_data.h"
 #include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
@@ -13,6 +14,8 @@
 #include "plasma/plasma_picture_data.h"
 #include "show/display/picture_decoder.h"
 #include "texture_tunnel/tunnel_texture_data.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 #include "tools/picture_pack/packed_picture_encoder.h"
 #include "tools/picture_pack/planar.h"
 #include "tools/picture_pack/png_io.h"
@@ -91,6 +94,54 @@ TEST(ShowPictures, FieldTableAndLogoAreTheirSources) {
   const picture_pack::IndexedImage logo = Source("show/parts/field/data/field_logo.png");
   EXPECT_EQ(std::vector<std::uint8_t>(data::kFieldLogoPixels.begin(), data::kFieldLogoPixels.end()),
             picture_pack::ToPlanes(logo.pixels, 144, 10));
+}
+
+template <std::size_t N>
+std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& data) {
+  return {data.begin(), data.end()};
+}
+
+TEST(ShowPictures, CardPanelIsItsSourcePlaneByPlaneInTheCardPalette) {
+  const picture_pack::IndexedImage panel = Source("show/parts/title_card/data/card_panel.png");
+  EXPECT_EQ(Bytes(data::kCardPanelPixels), picture_pack::ToPlanes(panel.pixels, 84, 200));
+  EXPECT_EQ(Bytes(data::kCardPanelPalette), Palette6(panel, 98));
+  for (std::uint8_t c : panel.pixels) ASSERT_LE(c, 94);
+  // Entry 0, the card's background.
+  EXPECT_EQ(data::kCardPanelPalette[0], 18);
+  EXPECT_EQ(data::kCardPanelPalette[1], 0);
+  EXPECT_EQ(data::kCardPanelPalette[2], 8);
+}
+
+// Both fonts: letter g in bytes 3g .. 3g + 2 of every 80-byte row of every plane, bytes 78
+// and 79 empty, in the letter colours of the card palette.
+TEST(ShowPictures, FontsAreTheirSourcesInTheLetterColours) {
+  struct Font {
+    const char* path;
+    int height;
+    std::vector<std::uint8_t> planes;
+  };
+  const Font fonts[] = {
+      {"show/parts/title_card/data/card_font.png", 17, Bytes(data::kCardFontPixels)},
+      {"show/parts/credits/data/credits_font.png", 19, Bytes(data::kCreditsFontPixels)},
+  };
+  for (const Font& font : fonts) {
+    const picture_pack::IndexedImage image = Source(font.path);
+    ASSERT_EQ(font.planes.size(), 4u * 80 * static_cast<std::size_t>(font.height)) << font.path;
+    EXPECT_EQ(font.planes, picture_pack::ToPlanes(image.pixels, 320, font.height)) << font.path;
+    EXPECT_EQ(Palette6(image, 98), Bytes(data::kCardPanelPalette)) << font.path;
+    for (std::uint8_t c : image.pixels) ASSERT_TRUE(c == 0 || c == 69 || c >= 95) << font.path;
+    for (std::size_t row = 0; row < font.planes.size(); row += 80) {
+      EXPECT_EQ(font.planes[row + 78], 0) << font.path;
+      EXPECT_EQ(font.planes[row + 79], 0) << font.path;
+    }
+    // Every letter has ink.
+    for (int g = 0; g < 26; ++g) {
+      int ink = 0;
+      for (int y = 0; y < font.height; ++y)
+        for (int x = 12 * g; x < 12 * g + 12; ++x) ink += image.pixels[320 * y + x] >= 95;
+      EXPECT_GT(ink, 30) << font.path << " letter " << static_cast<char>('A' + g);
+    }
+  }
 }
 
 TEST(ShowPictures, EveryPictureRoundTripsThroughOurEncoder) {

@@ -1,8 +1,10 @@
 #include "tools/picture_pack/show_pictures.h"
 
+#include <array>
 #include <cstdio>
 #include <span>
 
+#include "credits/credits_font_data.h"
 #include "field/field_logo_data.h"
 #include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
@@ -14,6 +16,8 @@
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "texture_tunnel/tunnel_texture_data.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 #include "tools/picture_pack/planar.h"
 
 namespace picture_pack {
@@ -97,6 +101,15 @@ void AddPlasma(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kPlasmaTextureBPalette)}});
 }
 
+// A picture the part keeps plane by plane, in the card palette.
+template <std::size_t N>
+void AddPlanar(std::vector<ShowPicture>& pictures, const char* file_name, int width, int height,
+               const std::array<std::uint8_t, N>& planes) {
+  pictures.push_back({file_name,
+                      {width, height, FromPlanes(planes, width, height),
+                       WidenPalette(show::data::kCardPanelPalette)}});
+}
+
 // FieldTable in FieldPalette, and FieldLogo (stored plane by plane) in the same colours.
 void AddField(std::vector<ShowPicture>& pictures) {
   using namespace show::data;
@@ -114,12 +127,17 @@ void AddField(std::vector<ShowPicture>& pictures) {
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
+  using namespace show::data;
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
   AddTunnelTexture(pictures);
   AddPlasma(pictures);
   AddField(pictures);
+  AddPlanar(pictures, "card_panel.png", kCardPanelWidth, kCardPanelHeight, kCardPanelPixels);
+  AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
+  AddPlanar(pictures, "credits_font.png", kCreditsFontWidth, kCreditsFontHeight,
+            kCreditsFontPixels);
   return pictures;
 }
 
