@@ -9,9 +9,15 @@
 #include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_sine_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
 #include "show/parts/field/field_part.h"
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/title_card/card_scripts.h"
+#include "texture_tunnel/tunnel_table_data.h"
+#include "texture_tunnel/tunnel_texture_data.h"
 #include "texture_warp/ball_picture_data.h"
 #include "texture_warp/warp_logo_data.h"
 #include "texture_warp/warp_table_data.h"
@@ -39,15 +45,21 @@ inline constexpr std::uint32_t kOpeningPictureBytes =
 inline constexpr std::uint32_t kTitleCardBytes =
     sizeof(data::kCardPanelPixels) + 32 + 2 * sizeof(data::kCardPanelPalette) + 6 * 2 + 4 +
     sizeof(data::kCardFontPixels) + sizeof(card_scripts::kAssembled.bytes);
-// TunnelTable, texture, palette.
-inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
+// TunnelPage, TunnelOffset, TunnelTable, texture, palette and its work copy.
+inline constexpr std::uint32_t kTunnelBytes = 4 + sizeof(data::kTunnelTable) +
+                                              sizeof(data::kTunnelTexturePixels) +
+                                              2 * sizeof(data::kTunnelTexturePalette);
 // WarpTable, packed texture, ball and logo pictures, palette; start time, WarpOffset and
 // WarpPage (8), WarpSlide (64), the palette's work copy (384).
 inline constexpr std::uint32_t kWarpBytes =
     sizeof(data::kWarpTable) + sizeof(data::kWarpTexturePacked) + sizeof(data::kBallPicturePixels) +
     sizeof(data::kWarpLogoPixels) + sizeof(data::kBallPicturePalette) + 8 + 64 + 384;
-// Two textures, packed picture, palette.
-inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
+// PlasmaPage, PlasmaPhases, PlasmaSine, PlasmaSlide, the palette and its work copy, the two
+// textures, the packed picture, PlasmaEdge.
+inline constexpr std::uint32_t kPlasmaBytes =
+    2 + 8 + sizeof(data::kPlasmaSine) + 64 + 2 * sizeof(data::kPlasmaPicturePalette) +
+    sizeof(data::kPlasmaTextureAPixels) + sizeof(data::kPlasmaTextureBPixels) +
+    sizeof(data::kPlasmaPicturePacked) + 100;
 // FieldTable, FieldSine, FieldLogo, FieldPalette, the card palette's copy and work copy.
 inline constexpr std::uint32_t kFieldBytes =
     sizeof(data::kFieldTablePixels) + sizeof(data::kFieldSine) + sizeof(data::kFieldLogoPixels) +

@@ -8,6 +8,8 @@ class Player;
 class LogoScroller;
 class OpeningPicture;
 class TitleCard;
+class TextureTunnel;
+class PlasmaPart;
 class FieldPart;
 class FractalPart;
 class WarpPart;
@@ -20,6 +22,8 @@ struct ShowParts {
   LogoScroller& logo;
   OpeningPicture& opening;
   TitleCard& title_card;
+  TextureTunnel& tunnel;
+  PlasmaPart& plasma;
   FieldPart& field;
   FractalPart& fractal;
   WarpPart& warp;

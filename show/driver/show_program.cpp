@@ -13,11 +13,14 @@ ShowProgram::ShowProgram(machine::Cpu& cpu, std::span<const ShowStep> sequence)
       logo_(cpu),
       opening_(cpu, player_),
       title_card_(cpu, player_),
+      tunnel_(cpu, player_),
+      plasma_(cpu, player_),
       field_(cpu, player_, data::kCardPanelPalette),
       fractal_(cpu, logo_, data::kCardPanelPalette),
       warp_(cpu, player_),
       credits_(cpu, player_, data::kCardPanelPalette),
-      parts_{cpu, player_, logo_, opening_, title_card_, field_, fractal_, warp_, credits_},
+      parts_{cpu,     player_, logo_,    opening_, title_card_, tunnel_,
+             plasma_, field_,  fractal_, warp_,    credits_},
       driver_(cpu, player_, parts_, sequence) {}
 
 double ShowProgram::ExpectedLengthSeconds() const {

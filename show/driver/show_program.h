@@ -12,6 +12,8 @@
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/plasma/plasma_part.h"
+#include "show/parts/texture_tunnel/texture_tunnel.h"
 #include "show/parts/texture_warp/warp_part.h"
 #include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
@@ -48,6 +50,8 @@ class ShowProgram {
   LogoScroller logo_;
   OpeningPicture opening_;
   TitleCard title_card_;
+  TextureTunnel tunnel_;
+  PlasmaPart plasma_;
   FieldPart field_;
   FractalPart fractal_;
   WarpPart warp_;

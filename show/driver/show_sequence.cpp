@@ -10,6 +10,8 @@
 #include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/plasma/plasma_part.h"
+#include "show/parts/texture_tunnel/texture_tunnel.h"
 #include "show/parts/texture_warp/warp_part.h"
 #include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
@@ -30,7 +32,9 @@ constexpr std::array kSequence = {
     // Starts the music.
     ShowStep{2, "opening picture", [](ShowParts& p) { p.opening.Run(); }, 31.2},
     ShowStep{3, "title card 0", [](ShowParts& p) { p.title_card.Run(0); }, 6.2},
+    ShowStep{4, "texture tunnel", [](ShowParts& p) { p.tunnel.Run(); }, 12.3},
     ShowStep{5, "title card 1", [](ShowParts& p) { p.title_card.Run(1); }, 6.2},
+    ShowStep{6, "plasma", [](ShowParts& p) { p.plasma.Run(); }, 24.6},
     ShowStep{7, "title card 2", [](ShowParts& p) { p.title_card.Run(2); }, 6.2},
     ShowStep{8, "field with logo", [](ShowParts& p) { p.field.Run(); }, 8.2},
     ShowStep{9, "title card 3", [](ShowParts& p) { p.title_card.Run(3); }, 6.2},

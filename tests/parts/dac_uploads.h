@@ -48,6 +48,14 @@ inline void ExpectCardFadeToBlack(std::span<const DacUploadLog::Upload> uploads,
   }
 }
 
+// One fade step of `source` as a part computes it into its work copy and uploads it.
+inline std::vector<std::uint8_t> FadeStepOf(FadeStep step, std::span<const std::uint8_t> source,
+                                            unsigned k) {
+  std::vector<std::uint8_t> work(source.size());
+  ComputeFadeStep(step, source, work, k);
+  return work;
+}
+
 // DAC entries 0 .. count - 1 as red, green, blue bytes.
 inline std::vector<std::uint8_t> DacContents(const machine::Vga& vga, int count) {
   std::vector<std::uint8_t> rgb;

@@ -11,7 +11,9 @@
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
 #include "show/display/picture_decoder.h"
+#include "texture_tunnel/tunnel_texture_data.h"
 #include "texture_warp/ball_picture_data.h"
 #include "texture_warp/warp_logo_data.h"
 #include "texture_warp/warp_texture_data.h"
@@ -63,6 +65,25 @@ TEST(ShowPictures, LogoSheetIsItsSource) {
   EXPECT_EQ(
       std::vector<std::uint8_t>(data::kLogoSheetPalette.begin(), data::kLogoSheetPalette.end()),
       Palette6(sheet, 16));
+}
+
+TEST(ShowPictures, TunnelTextureIsItsSource) {
+  const picture_pack::IndexedImage texture =
+      Source("show/parts/texture_tunnel/data/tunnel_texture.png");
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kTunnelTexturePixels.begin(),
+                                      data::kTunnelTexturePixels.end()),
+            texture.pixels);
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kTunnelTexturePalette.begin(),
+                                      data::kTunnelTexturePalette.end()),
+            Palette6(texture, 256));
+}
+
+TEST(ShowPictures, PlasmaPictureIsItsSourcePackedRowByRow) {
+  const picture_pack::IndexedImage picture = Source("show/parts/plasma/data/plasma_picture.png");
+  EXPECT_EQ(Decode(data::kPlasmaPicturePacked, 11000), picture.pixels);
+  EXPECT_EQ(std::vector<std::uint8_t>(data::kPlasmaPicturePalette.begin(),
+                                      data::kPlasmaPicturePalette.end()),
+            Palette6(picture, 144));
 }
 
 TEST(ShowPictures, FieldTableAndLogoAreTheirSources) {
@@ -144,7 +165,7 @@ TEST(ShowPictures, WarpPicturesAreTheirSources) {
 TEST(ShowPictures, EveryPictureRoundTripsThroughOurEncoder) {
   for (const char* path :
        {"show/parts/opening_picture/data/title.png", "show/parts/logo_scroller/data/logo_sheet.png",
-        "show/parts/texture_warp/data/texture.png"}) {
+        "show/parts/texture_warp/data/texture.png", "show/parts/plasma/data/plasma_picture.png"}) {
     const picture_pack::IndexedImage image = Source(path);
     const std::vector<std::uint8_t> record = picture_pack::PackPicture(image.pixels);
     EXPECT_EQ(Decode(record, image.pixels.size()), image.pixels) << path;

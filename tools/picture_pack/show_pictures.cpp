@@ -10,8 +10,12 @@
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "texture_tunnel/tunnel_texture_data.h"
 #include "texture_warp/ball_picture_data.h"
 #include "texture_warp/warp_logo_data.h"
 #include "texture_warp/warp_texture_data.h"
@@ -72,6 +76,34 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+void AddTunnelTexture(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"tunnel_texture.png",
+                      {kTunnelTextureWidth,
+                       kTunnelTextureHeight,
+                       {kTunnelTexturePixels.begin(), kTunnelTexturePixels.end()},
+                       WidenPalette(kTunnelTexturePalette)}});
+}
+
+// The plasma's picture in its palette, and its textures as their PNG sources show them.
+void AddPlasma(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"plasma_picture.png",
+                      {kPlasmaPictureWidth, kPlasmaPictureHeight,
+                       Unpack(kPlasmaPicturePacked, kPlasmaPictureWidth * kPlasmaPictureHeight),
+                       WidenPalette(kPlasmaPicturePalette)}});
+  pictures.push_back({"plasma_texture_a.png",
+                      {kPlasmaTextureAWidth,
+                       kPlasmaTextureAHeight,
+                       {kPlasmaTextureAPixels.begin(), kPlasmaTextureAPixels.end()},
+                       WidenPalette(kPlasmaTextureAPalette)}});
+  pictures.push_back({"plasma_texture_b.png",
+                      {kPlasmaTextureBWidth,
+                       kPlasmaTextureBHeight,
+                       {kPlasmaTextureBPixels.begin(), kPlasmaTextureBPixels.end()},
+                       WidenPalette(kPlasmaTextureBPalette)}});
+}
+
 // A picture the part keeps plane by plane, in the card palette.
 template <std::size_t N>
 void AddPlanar(std::vector<ShowPicture>& pictures, const char* file_name, int width, int height,
@@ -118,6 +150,8 @@ std::vector<ShowPicture> ShowPictures() {
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddTunnelTexture(pictures);
+  AddPlasma(pictures);
   AddField(pictures);
   AddPlanar(pictures, "card_panel.png", kCardPanelWidth, kCardPanelHeight, kCardPanelPixels);
   AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
