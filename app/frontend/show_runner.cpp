@@ -12,6 +12,10 @@ double Seconds(machine::Picoseconds time) {
 // Enough for the VGA to begin one more frame (70 per second).
 constexpr machine::Picoseconds kAfterExit = machine::kPicosecondsPerSecond / 60;
 
+// How long --escape-at holds the key down: a brisk press. A program that polls port 60h
+// every few frames (the credits read it every second frame) must find the make code there.
+constexpr machine::Picoseconds kEscapeHeld = machine::kPicosecondsPerSecond / 10;
+
 }  // namespace
 
 ShowRunner::ShowRunner(machine::Machine& machine, RunBounds bounds)
@@ -80,7 +84,8 @@ void ShowRunner::OnFrame(const machine::Frame& frame) {
   if (stop || (bounds_.to && frame.time >= *bounds_.to)) {
     return Halt();
   }
-  if (bounds_.escape_at && frame.time >= *bounds_.escape_at && escape_state_ < 2) {
+  if (bounds_.escape_at && escape_state_ < 2 &&
+      frame.time >= *bounds_.escape_at + (escape_state_ == 0 ? 0 : kEscapeHeld)) {
     machine_.keyboard().Deliver(escape_state_ == 0 ? 0x01 : 0x81);  // Escape, then its release
     ++escape_state_;
   }

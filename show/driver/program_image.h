@@ -2,8 +2,28 @@
 
 #include <cstdint>
 
+#include "credits/credits_font_data.h"
+#include "credits/credits_text_data.h"
+#include "field/field_logo_data.h"
+#include "field/field_sine_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_sine_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
+#include "show/parts/title_card/card_scripts.h"
+#include "texture_tunnel/tunnel_table_data.h"
+#include "texture_tunnel/tunnel_texture_data.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_table_data.h"
+#include "texture_warp/warp_texture_data.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 
 // How large the program is as DOS loads it: code and compiled-in data. It fixes the size of
 // the program's memory block before the driver shrinks it to the top of its stack, and so how
@@ -21,19 +41,37 @@ inline constexpr std::uint32_t kLogoScrollerBytes =
     sizeof(data::kLogoSheetPixels) + sizeof(data::kLogoSheetPalette) + 160;
 inline constexpr std::uint32_t kOpeningPictureBytes =
     sizeof(data::kTitlePicturePacked) + sizeof(data::kTitlePicturePalette) + 64;
-// Panel 84 × 200, palette, slide table, font of 26 glyphs in planes, six scripts.
-inline constexpr std::uint32_t kTitleCardBytes = 16800 + 294 + 32 + 5440 + 6 * 3 * 79;
-// TunnelTable, texture, palette.
-inline constexpr std::uint32_t kTunnelBytes = 32000 + 16384 + 768;
-// WarpTable, packed texture, ball and logo pictures, palette.
-inline constexpr std::uint32_t kWarpBytes = 43216 + 2048 + 22648 + 12556 + 384;
-// Two textures, packed picture, palette.
-inline constexpr std::uint32_t kPlasmaBytes = 2 * 16384 + 5120 + 432;
-// FieldTable, logo, palettes.
-inline constexpr std::uint32_t kFieldBytes = 65536 + 1440 + 768 + 294;
-inline constexpr std::uint32_t kFractalBytes = 2048;
-// Font, 90 lines of text, the card palette.
-inline constexpr std::uint32_t kCreditsBytes = 15360 + 90 * 26 + 294;
+// Panel, slide table, palette and its work copy, script table, BlockDelay, font, scripts.
+inline constexpr std::uint32_t kTitleCardBytes =
+    sizeof(data::kCardPanelPixels) + 32 + 2 * sizeof(data::kCardPanelPalette) + 6 * 2 + 4 +
+    sizeof(data::kCardFontPixels) + sizeof(card_scripts::kAssembled.bytes);
+// TunnelPage, TunnelOffset, TunnelTable, texture, palette and its work copy.
+inline constexpr std::uint32_t kTunnelBytes = 4 + sizeof(data::kTunnelTable) +
+                                              sizeof(data::kTunnelTexturePixels) +
+                                              2 * sizeof(data::kTunnelTexturePalette);
+// WarpTable, packed texture, ball and logo pictures, palette; start time, WarpOffset and
+// WarpPage (8), WarpSlide (64), the palette's work copy (384).
+inline constexpr std::uint32_t kWarpBytes =
+    sizeof(data::kWarpTable) + sizeof(data::kWarpTexturePacked) + sizeof(data::kBallPicturePixels) +
+    sizeof(data::kWarpLogoPixels) + sizeof(data::kBallPicturePalette) + 8 + 64 + 384;
+// PlasmaPage, PlasmaPhases, PlasmaSine, PlasmaSlide, the palette and its work copy, the two
+// textures, the packed picture, PlasmaEdge.
+inline constexpr std::uint32_t kPlasmaBytes =
+    2 + 8 + sizeof(data::kPlasmaSine) + 64 + 2 * sizeof(data::kPlasmaPicturePalette) +
+    sizeof(data::kPlasmaTextureAPixels) + sizeof(data::kPlasmaTextureBPixels) +
+    sizeof(data::kPlasmaPicturePacked) + 100;
+// FieldTable, FieldSine, FieldLogo, FieldPalette, the card palette's copy and work copy.
+inline constexpr std::uint32_t kFieldBytes =
+    sizeof(data::kFieldTablePixels) + sizeof(data::kFieldSine) + sizeof(data::kFieldLogoPixels) +
+    sizeof(data::kFieldTablePalette) + 2 * FieldPart::kCardPaletteBytes + 16;
+// FractalPalette, the card palette's copy and work copy, FractalC, counters, CurtainBands.
+inline constexpr std::uint32_t kFractalBytes =
+    sizeof(FractalPart::kFractalPalette) + 2 * FractalPart::kCardPaletteBytes + 48;
+// Six 16-bit variables (the plane offset among them), the text, the font, the card palette
+// with its work copy, CreditsPan and PresetWord.
+inline constexpr std::uint32_t kCreditsBytes = 6 * 2 + sizeof(data::kCreditsText) +
+                                               sizeof(data::kCreditsFontPixels) +
+                                               2 * sizeof(data::kCardPanelPalette) + 32 + 2;
 
 inline constexpr std::uint32_t kBytes = kCodeBytes + kDriverBytes + kPlayerBytes +
                                         kLogoScrollerBytes + kOpeningPictureBytes +

@@ -7,6 +7,13 @@ namespace show {
 class Player;
 class LogoScroller;
 class OpeningPicture;
+class TitleCard;
+class TextureTunnel;
+class PlasmaPart;
+class FieldPart;
+class FractalPart;
+class WarpPart;
+class CreditsPart;
 
 // What the steps of the show call: the machine, the player and every visual part.
 struct ShowParts {
@@ -14,6 +21,13 @@ struct ShowParts {
   Player& player;
   LogoScroller& logo;
   OpeningPicture& opening;
+  TitleCard& title_card;
+  TextureTunnel& tunnel;
+  PlasmaPart& plasma;
+  FieldPart& field;
+  FractalPart& fractal;
+  WarpPart& warp;
+  CreditsPart& credits;
 };
 
 }  // namespace show

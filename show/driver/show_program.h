@@ -7,8 +7,15 @@
 #include "machine/registers.h"
 #include "show/driver/show_driver.h"
 #include "show/driver/show_parts.h"
+#include "show/parts/credits/credits_part.h"
+#include "show/parts/field/field_part.h"
+#include "show/parts/fractal_zoom/fractal_part.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
 #include "show/parts/opening_picture/opening_picture.h"
+#include "show/parts/plasma/plasma_part.h"
+#include "show/parts/texture_tunnel/texture_tunnel.h"
+#include "show/parts/texture_warp/warp_part.h"
+#include "show/parts/title_card/title_card.h"
 #include "show/player/player.h"
 
 namespace show {
@@ -42,6 +49,13 @@ class ShowProgram {
   Player player_;
   LogoScroller logo_;
   OpeningPicture opening_;
+  TitleCard title_card_;
+  TextureTunnel tunnel_;
+  PlasmaPart plasma_;
+  FieldPart field_;
+  FractalPart fractal_;
+  WarpPart warp_;
+  CreditsPart credits_;
   ShowParts parts_;
   ShowDriver driver_;
 };

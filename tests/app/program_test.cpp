@@ -2,6 +2,8 @@
 // standard error, exit code and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +77,59 @@ TEST(Program, TimelineListsTheStepsInTheTablesOrder) {
     EXPECT_NE(lines[i].find("\"end\":{\"frame\":"), std::string::npos);
     EXPECT_NE(lines[i].find("\"sync_ticks\":"), std::string::npos);
   }
+  // The six title cards and the credits, at their steps in the show.
+  std::vector<std::string> words;
+  for (const std::string& line : lines) {
+    if (line.find("\"title card ") != std::string::npos ||
+        line.find("\"credits") != std::string::npos)
+      words.push_back(line.substr(0, line.find(",\"begin\"")));
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{
+                       "{\"step\":3,\"name\":\"title card 0\"",
+                       "{\"step\":5,\"name\":\"title card 1\"",
+                       "{\"step\":7,\"name\":\"title card 2\"",
+                       "{\"step\":9,\"name\":\"title card 3\"",
+                       "{\"step\":12,\"name\":\"title card 4\"",
+                       "{\"step\":14,\"name\":\"title card 5\"",
+                       "{\"step\":15,\"name\":\"credits and music fade-out\"",
+                   }));
+}
+
+// A number of a timeline line: `key` inside its "begin" or "end" object.
+double TimelineValue(const std::string& line, const std::string& moment, const std::string& key) {
+  const std::size_t at = line.find("\"" + key + "\":", line.find("\"" + moment + "\":{"));
+  return std::stod(line.substr(at + key.size() + 3));
+}
+
+// Escape during the credits ends their scroll: the fade follows at once, and the show still
+// stops the music, shows the logo outro, returns to text mode and says farewell.
+TEST(Program, EscapeDuringTheCreditsEndsThemEarly) {
+  // Well inside the credits whatever the parts before them take: 20 s after their expected
+  // start, of some 50 s.
+  double credits_start = 63.0 / 70.0;
+  for (const show::ShowStep& step : show::ShowSequence())
+    if (step.number < 15) credits_start += step.expected_seconds;
+  const double escape = credits_start + 20;
+  fs::path folder = Fresh("escape");
+  Result result =
+      RunProgram(folder, {"--data", PLONDERIJK_TEST_DATA_DIR, "--escape-at", std::to_string(escape),
+                          "--timeline", "timeline.jsonl", "--wav", "sound.wav"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("Getting Sick And Tired Of Feeling Sick And Tired\n"));
+  std::vector<std::string> lines = Lines(ReadAll(folder / "timeline.jsonl"));
+  auto credits = std::ranges::find_if(
+      lines, [](const std::string& line) { return line.starts_with("{\"step\":15,"); });
+  ASSERT_NE(credits, lines.end());
+  const double begin = TimelineValue(*credits, "begin", "time_s");
+  const double end = TimelineValue(*credits, "end", "time_s");
+  EXPECT_LT(begin, escape);
+  // The pass under way reads the key (two frames), then 64 frames of fade.
+  EXPECT_GT(end, escape + 64 / 70.1);
+  EXPECT_LT(end, escape + 68 / 70.0);
+  std::vector<int> after;
+  for (auto line = credits + 1; line != lines.end(); ++line)
+    after.push_back(std::stoi(line->substr(std::string("{\"step\":").size())));
+  EXPECT_EQ(after, (std::vector<int>{16, 17, 18, 19}));
 }
 
 // Two renders of the same stretch give the same bytes: sound and every frame.

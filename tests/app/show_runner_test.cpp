@@ -80,7 +80,8 @@ TEST(ShowRunner, ProgramEndEndsTheRun) {
   EXPECT_NEAR(static_cast<double>(output.frame_times.size()), 35, 1.0);
 }
 
-// --escape-at: the keyboard controller gets Escape's make code, then its release a frame later.
+// --escape-at: the keyboard controller gets Escape's make code, then its release a tenth of a
+// second later, as from a brisk press.
 TEST(ShowRunner, EscapeAtPressesAndReleasesEscape) {
   machine::Machine machine{machine::MachineConfig{}};
   RunBounds bounds;
@@ -93,7 +94,8 @@ TEST(ShowRunner, EscapeAtPressesAndReleasesEscape) {
   EXPECT_EQ(watcher.seen[1].second, 0x81);
   EXPECT_GE(watcher.seen[0].first, *bounds.escape_at);
   EXPECT_LT(watcher.seen[0].first, *bounds.escape_at + kSecond / 60);
-  EXPECT_GT(watcher.seen[1].first, watcher.seen[0].first);
+  EXPECT_GE(watcher.seen[1].first, watcher.seen[0].first + kSecond / 10 - kSecond / 60);
+  EXPECT_LT(watcher.seen[1].first, watcher.seen[0].first + kSecond / 10 + kSecond / 60);
 }
 
 // A presenter that closes the window at its third frame and presses Escape at its first.

@@ -1,12 +1,18 @@
 // The whole show rendered twice in one process: the same frames and the same sound.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "app/frontend/show_runner.h"
 #include "machine/machine.h"
 #include "show/driver/show_program.h"
+#include "tools/compose/core/show_timeline.h"
+#include "tools/compose/core/timeline_file.h"
 
 namespace app {
 namespace {
@@ -41,7 +47,22 @@ class HashingOutput : public MediaOutput {
   }
 };
 
-HashingOutput RenderWholeShow() {
+// SyncTicks at the begin of each step, as the program's --timeline records it.
+class StepStarts : public show::StepObserver {
+ public:
+  explicit StepStarts(const show::ShowProgram& program) : program_(program) {}
+  void OnStepBegin(const show::ShowStep& step) override {
+    starts[step.number] = program_.SyncTicks();
+  }
+  void OnStepEnd(const show::ShowStep&) override {}
+
+  std::map<int, std::uint32_t> starts;
+
+ private:
+  const show::ShowProgram& program_;
+};
+
+HashingOutput RenderWholeShow(std::map<int, std::uint32_t>* step_starts = nullptr) {
   machine::MachineConfig config;
   config.data_dir = PLONDERIJK_TEST_DATA_DIR;
   machine::Machine machine(config);
@@ -49,16 +70,20 @@ HashingOutput RenderWholeShow() {
   ShowRunner runner(machine, RunBounds{});
   HashingOutput output;
   runner.AddOutput(output);
+  StepStarts steps(program);
+  program.SetStepObserver(&steps);
   machine::Machine::RunResult result =
       runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 0);
   output.end_time = machine.scheduler().Now();
+  if (step_starts != nullptr) *step_starts = steps.starts;
   return output;
 }
 
 TEST(WholeShow, TwoRendersAreIdentical) {
-  HashingOutput first = RenderWholeShow();
+  std::map<int, std::uint32_t> starts;
+  HashingOutput first = RenderWholeShow(&starts);
   HashingOutput second = RenderWholeShow();
   EXPECT_GT(first.frames, 1000u);
   EXPECT_TRUE(first.loud);
@@ -68,6 +93,25 @@ TEST(WholeShow, TwoRendersAreIdentical) {
   EXPECT_EQ(first.frames, second.frames);
   EXPECT_EQ(first.sound_samples, second.sound_samples);
   EXPECT_EQ(first.hash, second.hash);
+
+  // Every part of the sequence ran, and each started where the recording the music is
+  // composed for has it. The card's port writes inside the clock interrupt move a part's end by
+  // microseconds, so a deadline that falls on a frame can move by that frame with the music.
+  std::ifstream in(PLONDERIJK_SHOW_TIMELINE, std::ios::binary);
+  const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto composed_for = compose::ReadStepStarts(recording);
+  for (int step = 1; step <= 19; ++step) {
+    ASSERT_TRUE(starts.contains(step)) << step;
+    ASSERT_TRUE(composed_for.contains(step)) << step;
+    EXPECT_NEAR(static_cast<double>(starts[step]), static_cast<double>(composed_for.at(step)), 8)
+        << "step " << step << ": record tools/compose/show_timeline.jsonl anew";
+  }
+  // What `compose --compare-timeline` reports: no part start more than half a row off.
+  const auto parts = compose::CompareParts(compose::RecordedShowTimeline(composed_for), starts);
+  EXPECT_EQ(parts.size(), compose::kPartSteps);
+  for (const compose::PartComparison& part : parts) {
+    EXPECT_LE(std::abs(part.difference()), 24) << part.part;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "tests/soundtrack/composed_timeline.h"
 #include "tests/soundtrack/mod_file.h"
 #include "tests/soundtrack/show_machine.h"
 #include "tools/compose/core/render.h"
@@ -123,7 +124,7 @@ TEST_F(SoundtrackFile, LoopingBackToTheStartSetsTheOpeningTempoAgain) {
 }
 
 TEST(SoundtrackGenerator, WritesTheSameBytesEveryTimeAndTheBuildsFileIsThem) {
-  const compose::ShowTimeline timeline = compose::ModelShowTimeline();
+  const compose::ShowTimeline timeline = ComposedShowTimeline();
   const auto first = compose::Finish(compose::Compose(timeline), "Plonderijk").image;
   const auto second = compose::Finish(compose::Compose(timeline), "Plonderijk").image;
   ASSERT_FALSE(first.empty());

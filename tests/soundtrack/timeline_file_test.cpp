@@ -26,5 +26,23 @@ TEST(RecordedTimeline, PartStartsAreReadFromTheBeginOfEachStep) {
   EXPECT_LE(std::abs(parts[1].difference()), 24);
 }
 
+// A recorded part start moves that part and the moments inside it; the waits inside the part
+// keep their spacing, and a part the recording lacks follows where the walk arrives.
+TEST(RecordedTimeline, MovesEachRecordedPartAndTheMomentsInsideIt) {
+  const compose::ShowTimeline model = compose::ModelShowTimeline();
+  const std::uint32_t card1 = model.At("card 1").sync_ticks + 100;
+  const compose::ShowTimeline recorded = compose::RecordedShowTimeline({{5, card1}});
+  EXPECT_EQ(recorded.At("card 0").sync_ticks, model.At("card 0").sync_ticks);
+  EXPECT_EQ(recorded.At("card 1").sync_ticks, card1);
+  for (const char* block : {"card 1 block 1", "card 1 block 2", "card 1 block 3"}) {
+    const std::int64_t moved =
+        static_cast<std::int64_t>(recorded.At(block).sync_ticks) - model.At(block).sync_ticks;
+    EXPECT_NEAR(static_cast<double>(moved), 100, 8) << block;  // within a frame of the move
+  }
+  EXPECT_GE(recorded.At("card 1 block 1").sync_ticks, card1 + 576);
+  EXPECT_NEAR(static_cast<double>(recorded.At("plasma").sync_ticks),
+              static_cast<double>(model.At("plasma").sync_ticks) + 100, 8);
+}
+
 }  // namespace
 }  // namespace soundtrack_test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/soundtrack/composed_timeline.h"
 #include "tests/soundtrack/mod_file.h"
 #include "tests/soundtrack/played_song.h"
 #include "tools/compose/core/show_timeline.h"
@@ -19,7 +20,8 @@ struct Moment {
 };
 
 // The opening picture's moments are absolute SyncTicks thresholds of that part; the later
-// parts' moments come from the timeline model of their waits.
+// parts' moments come from the show's recorded timeline: each part's start as recorded, the
+// moments inside it by its own waits.
 std::vector<Moment> ShowMoments() {
   std::vector<Moment> moments = {{"opening", 0, true},    {"flash 2", 3216, true},
                                  {"flash 3", 4872, true}, {"flash 4", 6356, true},
@@ -29,7 +31,7 @@ std::vector<Moment> ShowMoments() {
         {"wipe " + std::to_string(j + 1), 12544u + 192u * static_cast<std::uint32_t>(j), j == 0});
   }
   bool after_opening = false;
-  for (const compose::ShowMoment& m : compose::ModelShowTimeline().moments) {
+  for (const compose::ShowMoment& m : ComposedShowTimeline().moments) {
     after_opening = after_opening || m.label == "card 0";
     if (!after_opening || m.kind == compose::MomentKind::kInfo) continue;
     moments.push_back({m.label, m.sync_ticks, m.kind == compose::MomentKind::kSection});
@@ -114,7 +116,7 @@ TEST_F(SongAgainstTheShow, ANewPatternStartsWithinOneRowOfEveryPictureChange) {
 }
 
 TEST_F(SongAgainstTheShow, OnePassOutlastsTheShowAndTheSongThenStartsOver) {
-  const std::uint32_t show_end = compose::ModelShowTimeline().At("end").sync_ticks;
+  const std::uint32_t show_end = ComposedShowTimeline().At("end").sync_ticks;
   std::uint32_t loop_at = 0;
   for (std::size_t i = 1; i < song_->rows.size(); ++i) {
     if (song_->rows[i].order == 0 && song_->rows[i].row == 0) {

@@ -63,10 +63,13 @@ std::vector<std::uint8_t> CueText(const compose::Composition& c) {
 // Half a row: a part start this far off would move its section by a row.
 constexpr std::int64_t kTolerableTicks = 24;
 
-int CompareTimeline(const compose::ShowTimeline& model, const std::string& path) {
+std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto parts = compose::CompareParts(model, compose::ReadStepStarts(text));
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int CompareTimeline(const compose::ShowTimeline& model, const std::string& path) {
+  const auto parts = compose::CompareParts(model, compose::ReadStepStarts(ReadText(path)));
   if (parts.empty()) {
     fmt::print(stderr, "compose: {} has no part starts (step and begin sync_ticks)\n", path);
     return 1;
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
   double wav_seconds = 60.0;
   bool quiet = false;
   std::string compare_path;
+  std::string timeline_path;
   app.add_option("-o,--out", out_path, "Module file to write")->capture_default_str();
   app.add_option("--cues", cues_path, "Also write the show moments and the rows that mark them");
   app.add_option("--preview-wav", wav_path,
@@ -104,9 +108,23 @@ int main(int argc, char** argv) {
                  "Only compare the part starts of a recorded show timeline (plonderijk --timeline) "
                  "with the timeline the music is composed for, and exit")
       ->check(CLI::ExistingFile);
+  app.add_option("--timeline", timeline_path,
+                 "Compose for the part starts of a recorded show timeline (plonderijk --timeline) "
+                 "instead of the model of the parts' waits")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
-  const compose::ShowTimeline timeline = compose::ModelShowTimeline();
+  compose::ShowTimeline timeline = compose::ModelShowTimeline();
+  if (!timeline_path.empty()) {
+    const auto starts = compose::ReadStepStarts(ReadText(timeline_path));
+    if (compose::CompareParts(timeline, starts).size() < compose::kPartSteps) {
+      fmt::print(stderr,
+                 "compose: {} does not have every part's start (step and begin sync_ticks)\n",
+                 timeline_path);
+      return 1;
+    }
+    timeline = compose::RecordedShowTimeline(starts);
+  }
   if (!compare_path.empty()) return CompareTimeline(timeline, compare_path);
   const compose::Composition composition = compose::Compose(timeline);
   const compose::Soundtrack track = compose::Finish(composition, "Plonderijk");

@@ -1,13 +1,26 @@
 #include "tools/picture_pack/show_pictures.h"
 
+#include <array>
 #include <cstdio>
 #include <span>
 
+#include "credits/credits_font_data.h"
+#include "field/field_logo_data.h"
+#include "field/field_table_data.h"
 #include "logo_scroller/logo_sheet_data.h"
 #include "machine/machine.h"
 #include "opening_picture/title_picture_data.h"
+#include "plasma/plasma_picture_data.h"
+#include "plasma/plasma_texture_a_data.h"
+#include "plasma/plasma_texture_b_data.h"
 #include "show/display/picture_decoder.h"
 #include "show/parts/logo_scroller/logo_scroller.h"
+#include "texture_tunnel/tunnel_texture_data.h"
+#include "texture_warp/ball_picture_data.h"
+#include "texture_warp/warp_logo_data.h"
+#include "texture_warp/warp_texture_data.h"
+#include "title_card/card_font_data.h"
+#include "title_card/card_panel_data.h"
 #include "tools/picture_pack/planar.h"
 
 namespace picture_pack {
@@ -63,12 +76,88 @@ void AddOpeningPicture(std::vector<ShowPicture>& pictures) {
                        WidenPalette(kTitlePicturePalette)}});
 }
 
+void AddTunnelTexture(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"tunnel_texture.png",
+                      {kTunnelTextureWidth,
+                       kTunnelTextureHeight,
+                       {kTunnelTexturePixels.begin(), kTunnelTexturePixels.end()},
+                       WidenPalette(kTunnelTexturePalette)}});
+}
+
+// The plasma's picture in its palette, and its textures as their PNG sources show them.
+void AddPlasma(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  pictures.push_back({"plasma_picture.png",
+                      {kPlasmaPictureWidth, kPlasmaPictureHeight,
+                       Unpack(kPlasmaPicturePacked, kPlasmaPictureWidth * kPlasmaPictureHeight),
+                       WidenPalette(kPlasmaPicturePalette)}});
+  pictures.push_back({"plasma_texture_a.png",
+                      {kPlasmaTextureAWidth,
+                       kPlasmaTextureAHeight,
+                       {kPlasmaTextureAPixels.begin(), kPlasmaTextureAPixels.end()},
+                       WidenPalette(kPlasmaTextureAPalette)}});
+  pictures.push_back({"plasma_texture_b.png",
+                      {kPlasmaTextureBWidth,
+                       kPlasmaTextureBHeight,
+                       {kPlasmaTextureBPixels.begin(), kPlasmaTextureBPixels.end()},
+                       WidenPalette(kPlasmaTextureBPalette)}});
+}
+
+// A picture the part keeps plane by plane, in the card palette.
+template <std::size_t N>
+void AddPlanar(std::vector<ShowPicture>& pictures, const char* file_name, int width, int height,
+               const std::array<std::uint8_t, N>& planes) {
+  pictures.push_back({file_name,
+                      {width, height, FromPlanes(planes, width, height),
+                       WidenPalette(show::data::kCardPanelPalette)}});
+}
+
+// FieldTable in FieldPalette, and FieldLogo (stored plane by plane) in the same colours.
+void AddField(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kFieldTablePalette);
+  pictures.push_back({"field_table.png",
+                      {kFieldTableWidth,
+                       kFieldTableHeight,
+                       {kFieldTablePixels.begin(), kFieldTablePixels.end()},
+                       palette}});
+  pictures.push_back({"field_logo.png",
+                      {kFieldLogoWidth, kFieldLogoHeight,
+                       FromPlanes(kFieldLogoPixels, kFieldLogoWidth, kFieldLogoHeight), palette}});
+}
+
+void AddWarpPictures(std::vector<ShowPicture>& pictures) {
+  using namespace show::data;
+  const auto palette = WidenPalette(kBallPicturePalette);
+  pictures.push_back(
+      {"warp_ball.png",
+       {kBallPictureWidth, kBallPictureHeight,
+        FromPlanes(kBallPicturePixels, kBallPictureWidth, kBallPictureHeight), palette}});
+  pictures.push_back({"warp_logo.png",
+                      {kWarpLogoWidth, kWarpLogoHeight,
+                       FromPlanes(kWarpLogoPixels, kWarpLogoWidth, kWarpLogoHeight), palette}});
+  pictures.push_back({"warp_texture.png",
+                      {kWarpTextureWidth, kWarpTextureHeight,
+                       Unpack(kWarpTexturePacked, kWarpTextureWidth * kWarpTextureHeight),
+                       WidenPalette(kWarpTexturePalette)}});
+}
+
 }  // namespace
 
 std::vector<ShowPicture> ShowPictures() {
+  using namespace show::data;
   std::vector<ShowPicture> pictures;
   AddLogo(pictures);
   AddOpeningPicture(pictures);
+  AddTunnelTexture(pictures);
+  AddPlasma(pictures);
+  AddField(pictures);
+  AddPlanar(pictures, "card_panel.png", kCardPanelWidth, kCardPanelHeight, kCardPanelPixels);
+  AddPlanar(pictures, "card_font.png", kCardFontWidth, kCardFontHeight, kCardFontPixels);
+  AddPlanar(pictures, "credits_font.png", kCreditsFontWidth, kCreditsFontHeight,
+            kCreditsFontPixels);
+  AddWarpPictures(pictures);
   return pictures;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/compose/core/show_timeline.h"
 #include "tools/compose/core/require.h"
 
+#include <map>
 #include <string>
 
 #include "machine/time.h"
@@ -43,6 +44,14 @@ class Walker {
   void WaitRetraceUntil(std::uint32_t ticks) {
     do WaitRetrace();
     while (static_cast<std::int32_t>(Ticks() - ticks) < 0);
+  }
+  // Puts the walk at the first moment of SyncTicks reading `ticks` (a part's recorded start):
+  // the part's own waits then follow from there.
+  void StartAt(std::uint32_t ticks) {
+    now_ = static_cast<Picoseconds>((Uint128{ticks} * kInterruptNum + kInterruptDen - 1) /
+                                    kInterruptDen);
+    next_frame_ = 0;
+    SkipPastRetraces();
   }
   // A tight loop on SyncTicks.
   void SpinUntil(std::uint32_t ticks) {
@@ -157,6 +166,57 @@ void Credits(Walker& w) {
   w.Mark("end", MomentKind::kInfo);
 }
 
+// The driver's steps of the parts after the opening picture, which starts the clock.
+enum Step : int {
+  kCard0 = 3,
+  kTunnel = 4,
+  kCard1 = 5,
+  kPlasma = 6,
+  kCard2 = 7,
+  kField = 8,
+  kCard3 = 9,
+  kFractal = 10,
+  kCard4 = 12,
+  kWarp = 13,
+  kCard5 = 14,
+  kCredits = 15,
+};
+
+// The whole show. Where `starts` has a step, that part begins at its recorded SyncTicks;
+// otherwise where the walk through the parts before it arrives.
+ShowTimeline WalkShow(double retrace_phase, const std::map<int, std::uint32_t>& starts) {
+  Walker w(retrace_phase);
+  const auto begin = [&](int step) {
+    if (const auto found = starts.find(step); found != starts.end()) w.StartAt(found->second);
+  };
+  OpeningPicture(w);
+  begin(kCard0);
+  TitleCard(w, 0);
+  begin(kTunnel);
+  Phases(w, "tunnel", {1536, 1536, 1536, 1536}, 34, MomentKind::kAccent);
+  begin(kCard1);
+  TitleCard(w, 1);
+  begin(kPlasma);
+  Phases(w, "plasma", {4096, 4096, 4096}, 32, MomentKind::kSection);
+  begin(kCard2);
+  TitleCard(w, 2);
+  begin(kField);
+  Phases(w, "field", {4096}, 34, MomentKind::kSection);
+  begin(kCard3);
+  TitleCard(w, 3);
+  begin(kFractal);
+  FractalZoom(w);
+  begin(kCard4);
+  TitleCard(w, 4);
+  begin(kWarp);
+  Phases(w, "warp", {8092}, 33, MomentKind::kSection);
+  begin(kCard5);
+  TitleCard(w, 5);
+  begin(kCredits);
+  Credits(w);
+  return w.Take();
+}
+
 }  // namespace
 
 const ShowMoment& ShowTimeline::At(std::string_view label) const {
@@ -168,21 +228,12 @@ const ShowMoment& ShowTimeline::At(std::string_view label) const {
 }
 
 ShowTimeline ModelShowTimeline(double retrace_phase) {
-  Walker w(retrace_phase);
-  OpeningPicture(w);
-  TitleCard(w, 0);
-  Phases(w, "tunnel", {1536, 1536, 1536, 1536}, 34, MomentKind::kAccent);
-  TitleCard(w, 1);
-  Phases(w, "plasma", {4096, 4096, 4096}, 32, MomentKind::kSection);
-  TitleCard(w, 2);
-  Phases(w, "field", {4096}, 34, MomentKind::kSection);
-  TitleCard(w, 3);
-  FractalZoom(w);
-  TitleCard(w, 4);
-  Phases(w, "warp", {8092}, 33, MomentKind::kSection);
-  TitleCard(w, 5);
-  Credits(w);
-  return w.Take();
+  return WalkShow(retrace_phase, {});
+}
+
+ShowTimeline RecordedShowTimeline(const std::map<int, std::uint32_t>& step_starts,
+                                  double retrace_phase) {
+  return WalkShow(retrace_phase, step_starts);
 }
 
 }  // namespace compose

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,12 @@ struct ShowTimeline {
 // recorded run's first title card starts at SyncTicks 15617, as here), and any other
 // position moves the moments by at most a frame.
 ShowTimeline ModelShowTimeline(double retrace_phase = 0.8);
+
+// The timeline of a recorded run (`plonderijk --timeline`, read by ReadStepStarts): each part
+// begins at the SyncTicks its driver step began with in the recording; the moments inside a
+// part (a card's blocks, a part's phases) follow from that start by the part's own waits.
+// Steps missing from the recording begin where the walk arrives, as in the model.
+ShowTimeline RecordedShowTimeline(const std::map<int, std::uint32_t>& step_starts,
+                                  double retrace_phase = 0.8);
 
 }  // namespace compose

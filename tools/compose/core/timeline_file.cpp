@@ -1,6 +1,7 @@
 #include "tools/compose/core/timeline_file.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace compose {
 
@@ -28,6 +29,8 @@ constexpr StepPart kSteps[] = {
     {7, "card 2"},  {8, "field"},   {9, "card 3"},   {10, "fractal"}, {12, "card 4"},
     {13, "warp"},   {14, "card 5"}, {15, "credits"},
 };
+
+static_assert(std::size(kSteps) == kPartSteps);
 
 }  // namespace
 

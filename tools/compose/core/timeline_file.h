@@ -25,6 +25,10 @@ struct PartComparison {
   std::int64_t difference() const { return static_cast<std::int64_t>(recorded) - model; }
 };
 
+// The driver's steps that start a part the music follows: the opening picture, six title
+// cards and six effects.
+inline constexpr std::size_t kPartSteps = 13;
+
 // Every part start that both the model and the recording have.
 std::vector<PartComparison> CompareParts(const ShowTimeline& model,
                                          const std::map<int, std::uint32_t>& recorded);

@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..",
                                 "tools", "picture_pack"))
 from indexed_png import dither, write_indexed_png  # noqa: E402
+from shapes import ridge  # noqa: E402
 
 W, H = 320, 200
 HORIZON = 136
@@ -145,26 +146,6 @@ def draw_small_text(img, text, cy, colour, shadow):
 
 
 # --- the scene ----------------------------------------------------------------------------
-
-
-def ridge(seed, base, roughness, left, right):
-    """Mountain heights by midpoint displacement, one per column in [left, right)."""
-    rng = random.Random(seed)
-    n = 64
-    heights = [0.0] * (n + 1)
-    heights[0], heights[n] = base[0], base[1]
-    step, amp = n, roughness
-    while step > 1:
-        half = step // 2
-        for i in range(half, n, step):
-            heights[i] = (heights[i - half] + heights[i + half]) / 2 + rng.uniform(-amp, amp)
-        step, amp = half, amp * 0.55
-    out = {}
-    for x in range(left, right):
-        t = (x - left) / (right - left) * n
-        i = min(int(t), n - 1)
-        out[x] = heights[i] + (heights[i + 1] - heights[i]) * (t - i)
-    return out
 
 
 def sky(x, y):
