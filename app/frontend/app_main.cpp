@@ -58,9 +58,11 @@ int Fail(const std::string& message) {
   return kExitFailed;
 }
 
-std::string MinutesAndSeconds(double seconds) {
+// "3:20.2 (200.2 s)": to the tenth, both ways.
+std::string ShowLength(double seconds) {
   auto tenths = static_cast<long>(seconds * 10 + 0.5);
-  return fmt::format("{}:{:02}.{}", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return fmt::format("{}:{:02}.{} ({}.{} s)", tenths / 600, tenths / 10 % 60, tenths % 10,
+                     tenths / 10, tenths % 10);
 }
 
 // The files and the progress display of one run, alive for the run's length. Every file is
@@ -166,7 +168,8 @@ std::optional<std::string> ClashingOutputs(const AppOptions& options) {
 
 // After the run: whether its outputs are to be put in place, and the exit code if not.
 std::optional<int> RunVerdict(const AppOptions& options, const machine::Machine::RunResult& result,
-                              machine::Machine& machine, const StopSignals& signals) {
+                              const ShowRunner& runner, machine::Machine& machine,
+                              const StopSignals& signals) {
   if (result.not_started) {
     return Fail(
         fmt::format("the show needs {} KB of conventional memory; --dos-memory {} is too "
@@ -177,19 +180,22 @@ std::optional<int> RunVerdict(const AppOptions& options, const machine::Machine:
     std::cerr << "plonderijk: interrupted again; nothing written\n";
     return signals.ExitCode();
   }
-  double end_seconds = static_cast<double>(machine.scheduler().Now()) / 1e12;
-  if (end_seconds < options.from_seconds) {
-    if (signals.StopRequested()) {
-      std::cerr << "plonderijk: interrupted before --from; nothing written\n";
-      return signals.ExitCode();
-    }
-    std::cerr << fmt::format(
-        "plonderijk: --from {} is past the end of the show, which lasts {} (m:ss); nothing "
-        "written\n",
-        options.from_seconds, MinutesAndSeconds(end_seconds));
-    return kExitBadOptions;
+  if (runner.Started()) return std::nullopt;
+  // No frame reached the outputs: there is nothing to put in place.
+  if (signals.StopRequested()) {
+    std::cerr << "plonderijk: interrupted before --from; nothing written\n";
+    return signals.ExitCode();
   }
-  return std::nullopt;
+  if (result.exited) {
+    double end_seconds = static_cast<double>(machine.scheduler().Now()) / 1e12;
+    std::cerr << fmt::format(
+        "plonderijk: --from {} is past the end of the show, which lasts {}; nothing written\n",
+        options.from_seconds, ShowLength(end_seconds));
+  } else {
+    std::cerr << fmt::format("plonderijk: --to {} comes before the first frame; nothing written\n",
+                             options.to_seconds.value_or(0));
+  }
+  return kExitBadOptions;
 }
 
 // Runs the show with everything attached; the process exit code.
@@ -208,7 +214,7 @@ int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
     std::signal(SIGPIPE, SIG_IGN);
     machine::Machine::RunResult result =
         runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
-    if (std::optional<int> failed = RunVerdict(options, result, machine, signals)) {
+    if (std::optional<int> failed = RunVerdict(options, result, runner, machine, signals)) {
       return *failed;
     }
     outputs.Finish();

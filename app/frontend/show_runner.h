@@ -45,6 +45,8 @@ class ShowRunner : public machine::FrameSink {
 
   // The frame on screen, the virtual time and SyncTicks now.
   ShowMoment Now() const;
+  // Whether a frame at or after `from` has reached the outputs.
+  bool Started() const { return started_; }
 
   void OnFrame(const machine::Frame& frame) override;
 
