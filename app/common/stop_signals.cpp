@@ -34,7 +34,9 @@ StopSignals::StopSignals() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
+    // One handler at a time, so that the count and the first signal agree.
     sigemptyset(&action.sa_mask);
+    for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
     // Interrupted system calls go on: the run notices the flag at its next step.
     action.sa_flags = SA_RESTART;
     sigaction(kStopSignals[i], nullptr, &previous_[i]);

@@ -291,6 +291,24 @@ TEST(Outputs, SignalsCompleteTheOutputsSoFar) {
   }
 }
 
+// A second signal (another one, which cannot merge with the first while pending) gives the
+// outputs up: the earlier file stays as it was.
+TEST(Outputs, ASecondSignalGivesTheOutputsUp) {
+  fs::path folder = UsersFolder("second-signal");
+  RunningProgram show(folder, {"--data", ".", "--wav", "old.wav"});
+  AwaitSound(folder, "old.wav");
+  show.SignalGroup(SIGINT);
+  show.SignalGroup(SIGTERM);
+  Result result = show.Wait();
+  // Both were pending: either may come first.
+  EXPECT_TRUE(result.exit_code == 128 + SIGINT || result.exit_code == 128 + SIGTERM)
+      << result.exit_code << "\n"
+      << result.err;
+  EXPECT_NE(result.err.find("interrupted again; nothing written"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadAll(folder / "old.wav"), kEarlier);
+  EXPECT_EQ(HiddenNames(folder), std::set<std::string>{});
+}
+
 // play's copy of the module lives in a temporary folder, which goes as well.
 TEST(Outputs, PlayStoppedBySigtermCompletesItsFilesAndRemovesItsFolder) {
   fs::path folder = Fresh("play-sigterm");
