@@ -35,7 +35,8 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
   cli.add_option("--record", options.record_file, "Video through ffmpeg (H.264 and AAC)")
       ->type_name("FILE")
       ->group(offline);
-  cli.add_option("--fps", options.fps, "Frame rate of the video (default: the VGA's 70.086)")
+  cli.add_option("--fps", options.fps,
+                 "Frame rate of the video, 1 to 240 (default: the VGA's 70.086)")
       ->type_name("RATE")
       ->transform(Number(1, 240, false, "frames per second"))
       ->group(offline);

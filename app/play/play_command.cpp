@@ -55,11 +55,13 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                        "Write the sound to this WAV file instead of playing it");
   command_->add_option("--flac", options_.flac_file,
                        "Write the sound to this FLAC file (through ffmpeg)");
-  command_->add_option("--seconds", options_.seconds, "Stop after this many seconds")
+  command_->add_option("--seconds", options_.seconds, "Stop after this many seconds (up to 86400)")
       ->transform(Number(0, kLongestSeconds, true, "seconds"));
   command_->add_option("--rows", options_.rows_file,
                        "Write one line per row played: output sample, order position, row");
-  command_->add_option("--rate", options_.file_rate_hz, "Sample rate of the WAV or FLAC file")
+  command_
+      ->add_option("--rate", options_.file_rate_hz,
+                   "Sample rate of the WAV or FLAC file, 8000 to 192000")
       ->transform(WholeNumber(8000, 192000))
       ->capture_default_str();
   command_->add_flag("-q,--quiet", options_.quiet, "Print nothing but errors");
