@@ -38,6 +38,8 @@ class StagedFile {
   const std::filesystem::path& path() const { return path_; }
   // The name as given, for messages.
   const std::filesystem::path& target() const { return target_; }
+  // Whether the target is written where it is (a device or a pipe).
+  bool in_place() const { return in_place_; }
 
   // Puts the written file in place of the target.
   std::expected<void, std::string> Commit();

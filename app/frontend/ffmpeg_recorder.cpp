@@ -17,6 +17,13 @@ std::string LocalFile(const std::filesystem::path& path) {
   return "file:" + path.string();
 }
 
+// Where the encoders' files go: beside the output, or in the temporary folder when the output
+// is a device or a pipe (nothing is made in /dev).
+std::filesystem::path ScratchBeside(const StagedFile& output) {
+  if (!output.in_place()) return output.target();
+  return std::filesystem::temp_directory_path() / "plonderijk";
+}
+
 // The VGA's frame period in its 256-colour modes: 800 × 449 dots of 25.175 MHz.
 constexpr double kVgaFramePeriodSeconds = 359200.0 / 25175000.0;
 
@@ -27,8 +34,8 @@ FfmpegRecorder::FfmpegRecorder(const std::filesystem::path& output, std::optiona
     : fps_(fps),
       with_sound_(with_sound),
       output_(StagedFile::CreateOrThrow(output)),
-      video_file_(StagedFile::CreateOrThrow(output, ".video.mkv")) {
-  if (with_sound_) sound_file_ = StagedFile::CreateOrThrow(output, ".sound.m4a");
+      video_file_(StagedFile::CreateOrThrow(ScratchBeside(output_), ".video.mkv")) {
+  if (with_sound_) sound_file_ = StagedFile::CreateOrThrow(ScratchBeside(output_), ".sound.m4a");
   std::string rate = fps_ ? std::to_string(*fps_) : std::string(kVgaFrameRate);
   // The frames arrive as YUV 4:2:0; "ultrafast" keeps the encoder ahead of the show on two cores.
   std::vector<std::string> encode = {"ffmpeg",
