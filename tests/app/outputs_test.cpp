@@ -22,6 +22,7 @@ namespace {
 
 using test::Fresh;
 using test::Lines;
+using test::Names;
 using test::ReadAll;
 using test::Result;
 using test::RunningProgram;
@@ -51,15 +52,6 @@ ModBuilder LongSong() {
   ModBuilder mod = ShortSong();
   mod.Orders(std::vector<std::uint8_t>(128, 0)).Cell(0, 0, 2, 0, 0, 0xF, 0x1F);
   return mod;
-}
-
-// The names in a folder, hidden ones (temporaries) included.
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 std::set<std::string> HiddenNames(const fs::path& folder) {

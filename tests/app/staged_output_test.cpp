@@ -15,18 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Fresh;
+using test::Names;
 using test::ReadAll;
 
 void Put(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // The target keeps its old content until Commit, and gets all of the new one then; without
