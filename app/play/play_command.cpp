@@ -75,6 +75,8 @@ int RunPlay(const PlayOptions& options) {
   if (options.wav_file && options.flac_file) return Usage("choose one of --wav and --flac");
   if (auto clash = ClashingOutputs(options)) return Usage(*clash);
 
+  // From here a signal stops the run rather than the process, so that no temporary stays.
+  StopSignals signals;
   // Files go to temporary names first: a run that fails leaves the earlier ones as they were.
   std::string error;
   std::optional<StagedFile> sound_file;
@@ -103,7 +105,6 @@ int RunPlay(const PlayOptions& options) {
   if (options.rows_file && !report.OpenRowsFile(*options.rows_file, error)) {
     return Fail(options, error);
   }
-  StopSignals signals;
   ModuleSession session(options, *sink, report, [&signals] { return signals.StopRequested(); });
   SessionResult result = session.Run();
   report.Finish(result);
