@@ -240,11 +240,10 @@ TEST(Outputs, PlaysHeaderCountsAllTwoHundredFiftySixPatterns) {
   EXPECT_NE(result.out.find("end of the song"), std::string::npos) << result.out;
 }
 
-// Waits until the run has written sound to the temporary beside `name` (without a time limit
-// of its own: the test's runner bounds it).
-void AwaitSound(const fs::path& folder, const std::string& name) {
+// Waits until the run has written sound to the temporary beside `name`, or has ended.
+void AwaitSound(const fs::path& folder, const std::string& name, RunningProgram& program) {
   std::string prefix = "." + fs::path(name).stem().string() + ".partial-";
-  while (true) {
+  while (program.Running()) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       std::string file = entry.path().filename().string();
       std::error_code ignored;
@@ -255,6 +254,7 @@ void AwaitSound(const fs::path& folder, const std::string& name) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ADD_FAILURE() << "the run ended before it wrote any sound";
 }
 
 // A WAV whose header describes all of its data.
@@ -272,7 +272,7 @@ TEST(Outputs, SignalsCompleteTheOutputsSoFar) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     fs::path folder = UsersFolder("signal-" + std::to_string(signal));
     RunningProgram show(folder, {"--data", ".", "--wav", "old.wav"});
-    AwaitSound(folder, "old.wav");
+    AwaitSound(folder, "old.wav", show);
     show.SignalGroup(signal);
     Result result = show.Wait();
     EXPECT_EQ(result.exit_code, 128 + signal) << result.err;
@@ -288,7 +288,7 @@ TEST(Outputs, SignalsCompleteTheOutputsSoFar) {
 TEST(Outputs, ASecondSignalGivesTheOutputsUp) {
   fs::path folder = UsersFolder("second-signal");
   RunningProgram show(folder, {"--data", ".", "--wav", "old.wav"});
-  AwaitSound(folder, "old.wav");
+  AwaitSound(folder, "old.wav", show);
   show.SignalGroup(SIGINT);
   show.SignalGroup(SIGTERM);
   Result result = show.Wait();
@@ -308,7 +308,7 @@ TEST(Outputs, PlayStoppedBySigtermCompletesItsFilesAndRemovesItsFolder) {
   WriteFile(folder / "long.mod", LongSong().Build());
   RunningProgram play(folder, {"play", "long.mod", "--wav", "long.wav", "--rows", "rows.txt"},
                       "TMPDIR=" + (folder / "tmp").string());
-  AwaitSound(folder, "long.wav");
+  AwaitSound(folder, "long.wav", play);
   play.SignalGroup(SIGTERM);
   Result result = play.Wait();
   EXPECT_EQ(result.exit_code, 128 + SIGTERM) << result.err;
@@ -324,7 +324,7 @@ TEST(Outputs, CtrlCAtTheTerminalStillGivesTheVideo) {
   if (!FindOnPath("ffmpeg") || !FindOnPath("ffprobe")) GTEST_SKIP() << "no ffmpeg";
   fs::path folder = UsersFolder("ctrl-c-video");
   RunningProgram show(folder, {"--data", ".", "--record", "show.mp4", "--wav", "show.wav"});
-  AwaitSound(folder, "show.wav");
+  AwaitSound(folder, "show.wav", show);
   show.SignalGroup(SIGINT);
   Result result = show.Wait();
   EXPECT_EQ(result.exit_code, 130) << result.err;

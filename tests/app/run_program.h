@@ -111,16 +111,21 @@ class RunningProgram {
 
   // The signal to the whole process group, as a terminal sends Ctrl+C.
   void SignalGroup(int signal) const { kill(-pid_, signal); }
-  bool Running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+  bool Running() {
+    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+  }
   Result Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    return Collect(folder_, status);
+    if (!ended_) waitpid(pid_, &status_, 0);
+    ended_ = true;
+    return Collect(folder_, status_);
   }
 
  private:
   fs::path folder_;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
 };
 
 }  // namespace app::test
