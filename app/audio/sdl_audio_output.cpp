@@ -45,6 +45,10 @@ double SdlAudioOutput::QueuedSeconds() const {
   return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / kFrameBytes / rate_hz_;
 }
 
+void SdlAudioOutput::SetPaused(bool paused) {
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioOutput::Drain() const {
   while (SDL_GetQueuedAudioSize(device_) > 0) SDL_Delay(10);
 }

@@ -24,6 +24,8 @@ class SdlAudioOutput {
   void Queue(std::span<const machine::StereoSample> samples);
   // Seconds of sound queued and not yet played.
   double QueuedSeconds() const;
+  // Paused, the device plays silence and keeps what is queued for when it goes on.
+  void SetPaused(bool paused);
   // Waits until everything queued has been played.
   void Drain() const;
 

@@ -84,7 +84,12 @@ bool LiveWindow::FindChangedRows(const machine::Frame& frame) {
 
 void LiveWindow::Present(machine::Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
-  if (!FindChangedRows(frame) && !redraw_) return;
+  if (!FindChangedRows(frame) && !redraw_) {
+    // The same picture as a later frame: it is that frame now on screen.
+    shown_.number = frame.number;
+    shown_.time = frame.time;
+    return;
+  }
   Draw(frame);
   std::swap(shown_, frame);
 }
@@ -144,12 +149,24 @@ void LiveWindow::ToggleFullscreen() {
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void LiveWindow::PollInput(LiveInput& input) {
+PictureSize LiveWindow::DrawnSize() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  Rect43 area = Fit43(width, height);
+  return {area.width, area.height};
+}
+
+void LiveWindow::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void LiveWindow::PollInput(WindowInput& input) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        input.quit = true;
+        input.closed = true;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -159,17 +176,17 @@ void LiveWindow::PollInput(LiveInput& input) {
         }
         break;
       case SDL_KEYDOWN:
-        if (event.key.repeat) break;
-        if (event.key.keysym.sym == SDLK_F11 ||
-            (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+      case SDL_KEYUP: {
+        KeyEvent key{event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod,
+                     event.type == SDL_KEYDOWN, event.key.repeat != 0};
+        std::optional<WindowCommand> command = keys_.Route(key, input.scan_codes);
+        if (command == WindowCommand::kToggleFullscreen) {
           ToggleFullscreen();
-        } else if (event.key.keysym.sym == SDLK_ESCAPE) {
-          input.scan_codes.push_back(0x01);  // set 1 make code of Escape
+        } else if (command) {
+          input.commands.push_back(*command);
         }
         break;
-      case SDL_KEYUP:
-        if (event.key.keysym.sym == SDLK_ESCAPE) input.scan_codes.push_back(0x81);
-        break;
+      }
       default:
         break;
     }

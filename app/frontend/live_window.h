@@ -3,18 +3,26 @@
 #include <memory>
 #include <string>
 
-#include "app/frontend/live_presenter.h"
+#include "app/frontend/screenshot.h"
 #include "app/frontend/sharp_scaler.h"
+#include "app/frontend/window_keys.h"
 #include "machine/vga/frame.h"
 
 struct SDL_Window;
 
 namespace app {
 
-// The show's window: the VGA picture at 4:3, fullscreen on F11 or Alt+Enter, the Escape key
-// passed on. The picture is scaled sharply (see SharpScaler) straight into the window's own
-// pixels; at the default size the 400 scan lines scale by a whole number. A frame equal to
-// the one on screen is not drawn again.
+// What the person did in the window since it was last asked.
+struct WindowInput {
+  std::vector<std::uint8_t> scan_codes;  // for the PC's keyboard controller, in order
+  std::vector<WindowCommand> commands;   // for the live show (fullscreen is the window's own)
+  bool closed = false;
+};
+
+// The show's window: the VGA picture at 4:3, fullscreen on F11 or Alt+Enter, the keys split
+// between the window's commands and the PC (see WindowKeys). The picture is scaled sharply (see
+// SharpScaler) straight into the window's own pixels; at the default size the 400 scan lines scale
+// by a whole number. A frame equal to the one on screen is not drawn again.
 class LiveWindow {
  public:
   // Opens the window, or returns nullptr with `error` set when there is no display.
@@ -25,10 +33,13 @@ class LiveWindow {
 
   // Shows the frame; takes its pixels (the frame is left with those of the previous one).
   void Present(machine::Frame& frame);
-  // The frame on screen (empty before the first).
+  // The frame on screen (empty before the first): its picture, number and time.
   const machine::Frame& shown() const { return shown_; }
-  // Takes the pending window events: keys for the machine, the window closed.
-  void PollInput(LiveInput& input);
+  // The size of the picture in the window's pixels (the 4:3 area, without the borders).
+  PictureSize DrawnSize() const;
+  void SetTitle(const std::string& title);
+  // Takes the pending window events into `input`.
+  void PollInput(WindowInput& input);
 
  private:
   explicit LiveWindow(SDL_Window* window);
@@ -38,6 +49,7 @@ class LiveWindow {
   void Draw(const machine::Frame& frame);
 
   SDL_Window* window_;
+  WindowKeys keys_;
   SharpScaler scaler_;
   std::vector<std::uint32_t> staging_;      // for window pixels in another format
   std::vector<std::uint8_t> changed_rows_;  // per source row: differs from the frame on screen

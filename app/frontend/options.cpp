@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/common/number_options.h"
+#include "app/frontend/window_keys.h"
 
 namespace app {
 
@@ -27,9 +28,15 @@ CLI::Validator FitsTheEnvironment() {
 void AddOptions(CLI::App& cli, AppOptions& options) {
   cli.description(
       "Plays the Plonderijk show on a software PC with a VGA and a Gravis Ultrasound.\n"
-      "With a display it runs in a window with sound (F11 or Alt+Enter: fullscreen; Escape\n"
-      "is the PC's Escape key). With --record, --wav or --frames it renders offline, as fast\n"
-      "as it can; without a display it records plonderijk.mp4 in the current directory.");
+      "With a display it runs in a window with sound (keys below). With --record, --wav or\n"
+      "--frames it renders offline, as fast as it can; without a display it records\n"
+      "plonderijk.mp4 in the current directory.");
+  // A footer given as a function stays with this command (subcommands copy a plain one).
+  cli.footer([] {
+    return "Keys in the window:\n" + WindowKeysHelp() +
+           "Every other key goes to the PC's keyboard, Escape included: the show listens\n"
+           "for Escape during the credits, which it ends early.";
+  });
 
   auto* offline = "Offline output";
   cli.add_option("--record", options.record_file, "Video through ffmpeg (H.264 and AAC)")

@@ -32,6 +32,7 @@ ShowMoment ShowRunner::Now() const {
 }
 
 machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& program) {
+  if (live_ != nullptr) live_->SetStopFlag(stop_flag_);
   machine::Machine::RunResult result = machine_.Run(program);
   // The PC goes on showing what the program left on the screen (the show's farewell): one
   // more frame carries it to the outputs.
