@@ -1,5 +1,7 @@
 #include "machine/cpu.h"
 
+#include <algorithm>
+
 #include "machine/stop.h"
 
 namespace machine {
@@ -14,11 +16,13 @@ Cpu::Cpu(Scheduler& scheduler, Memory& memory, IoBus& bus, Pic& pic)
     : scheduler_(scheduler), memory_(memory), bus_(bus), pic_(pic) {}
 
 void Cpu::Sti() {
+  BreakPoll();
   interrupts_enabled_ = true;
   TakeInterrupts();
 }
 
 void Cpu::Int(std::uint8_t vector, Registers& regs) {
+  BreakPoll();
   // The interrupt flag comes back as it was, also when a Stop unwinds through the handler
   // (a program's exit or a halt), as an IRET would restore it.
   struct FlagRestore {
@@ -35,6 +39,7 @@ void Cpu::Int(std::uint8_t vector, Registers& regs) {
 }
 
 void Cpu::CallFar(FarPtr target, Registers& regs) {
+  BreakPoll();
   if (const RomHandler* rom = FindHandler(target)) rom->handler(regs);
 }
 
@@ -70,6 +75,43 @@ const Cpu::RomHandler* Cpu::FindHandler(FarPtr target) const {
 std::string_view Cpu::HandlerName(FarPtr target) const {
   const RomHandler* rom = FindHandler(target);
   return rom ? std::string_view(rom->name) : std::string_view();
+}
+
+void Cpu::BeforeRepeatedRead(std::uint16_t port) {
+  if (port != poll_.port) {
+    BreakPoll();  // another port: no waiting loop, and a skip is taken back
+  } else if (poll_.skipped_from != kNever) {
+    poll_.skipped_from = kNever;  // the loop went on: the skip stands
+  } else {
+    SkipRepeatedReads();
+  }
+}
+
+// Three reads of a port in a row gave the same answer and a fourth follows: the program is
+// likely waiting for the answer to change. The reads it would make before then, one bus cycle
+// apart, would all give that answer. While no event falls due and no interrupt waits, the clock
+// moves in one step to the last of them, and the fourth read is made there. If the next machine
+// call is another read of the port, the loop went on and reads the change at the moment it
+// would have; if it is anything else, the program did not wait, and the clock is taken back to
+// where that call would have come (nothing can have seen it in between). So only a program
+// that reads one port five times in a row, neither waiting for a change nor counting its
+// reads, sees a read at another moment.
+void Cpu::SkipRepeatedReads() {
+  if (!poll_skipping_ || halt_requested_ || (interrupts_enabled_ && pic_.HasDeliverable())) return;
+  IoDevice* device = bus_.DeviceAt(poll_.port);
+  if (device == nullptr) return;
+  Picoseconds now = scheduler_.Now();
+  std::optional<SteadyAnswer> steady = device->SteadyIn8(poll_.port, now);
+  if (!steady || steady->value != poll_.value || steady->until <= now) return;
+  // Reads at now + k cycles give the same answer while before `until`; the cycle after the
+  // last of them must end before the next event.
+  std::uint64_t same = (steady->until - now + kBusCycle - 1) / kBusCycle;
+  Picoseconds next = scheduler_.NextDue();
+  std::uint64_t quiet = next > now ? (next - now - 1) / kBusCycle : 0;
+  std::uint64_t reads = std::min(same, quiet);
+  if (reads < 2) return;
+  scheduler_.MoveTo(now + (reads - 1) * kBusCycle);
+  poll_.skipped_from = now;
 }
 
 void Cpu::AdvanceTo(Picoseconds target) {

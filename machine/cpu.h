@@ -32,30 +32,51 @@ class Cpu {
 
   Cpu(Scheduler& scheduler, Memory& memory, IoBus& bus, Pic& pic);
 
+  // A loop that reads one port until its answer changes passes the reads that would give the
+  // same answer in one step of the clock (see SkipRepeatedReads).
   std::uint8_t In8(std::uint16_t port) {
+    if (poll_.reads == kReadsBeforeSkipping) [[unlikely]] {
+      BeforeRepeatedRead(port);
+    }
     std::uint8_t value = bus_.In8(port);
-    Advance(kBusCycle);
+    if (poll_.reads > 0 && port == poll_.port && value == poll_.value) {
+      if (poll_.reads < kReadsBeforeSkipping) ++poll_.reads;
+    } else {
+      poll_ = {port, value, 1, kNever};
+    }
+    Pass(kBusCycle);
     return value;
   }
   std::uint16_t In16(std::uint16_t port) {
+    BreakPoll();
     std::uint16_t value = bus_.In16(port);
-    Advance(kBusCycle);
+    Pass(kBusCycle);
     return value;
   }
   void Out8(std::uint16_t port, std::uint8_t value) {
+    BreakPoll();
     bus_.Out8(port, value);
-    Advance(kBusCycle);
+    Pass(kBusCycle);
   }
   void Out16(std::uint16_t port, std::uint16_t value) {
+    BreakPoll();
     bus_.Out16(port, value);
-    Advance(kBusCycle);
+    Pass(kBusCycle);
   }
 
   Memory& memory() { return memory_; }
-  Picoseconds Now() const { return scheduler_.Now(); }
+  // The virtual time. Reading it ends a run of reads of one port, as any other machine call
+  // does: a loop that looks at the clock between its reads sees every read's moment.
+  Picoseconds Now() {
+    BreakPoll();
+    return scheduler_.Now();
+  }
 
   // cli / sti. Interrupts that became due while disabled are taken at sti.
-  void Cli() { interrupts_enabled_ = false; }
+  void Cli() {
+    BreakPoll();
+    interrupts_enabled_ = false;
+  }
   void Sti();
   bool InterruptsEnabled() const { return interrupts_enabled_; }
 
@@ -78,6 +99,47 @@ class Cpu {
 
   // Moves virtual time forward, firing device events and taking interrupts on the way.
   void Advance(Picoseconds duration) {
+    BreakPoll();
+    Pass(duration);
+  }
+
+  // The host asks the machine to stop: the next machine call unwinds with Stop{kHalt}.
+  void RequestHalt() { halt_requested_ = true; }
+
+  // Whether repeated reads of a port with a steady answer pass in one step (on unless a test
+  // wants every read made). Answers and times are the same either way.
+  void SetPollSkipping(bool on) { poll_skipping_ = on; }
+
+ private:
+  struct RomHandler {
+    std::string name;
+    Handler handler;
+  };
+  // Reads of one port in a row with the same answer after which the next read may skip.
+  static constexpr std::uint8_t kReadsBeforeSkipping = 3;
+  // The reads of one port in a row that gave the same answer (counted up to
+  // kReadsBeforeSkipping). After a skip, until the next machine call, the moment at which the
+  // last read would have been made.
+  struct PollRun {
+    std::uint16_t port = 0;
+    std::uint8_t value = 0;
+    std::uint8_t reads = 0;
+    Picoseconds skipped_from = kNever;
+  };
+
+  // Anything but a read of the same port ends a run of reads; right after a skip it also takes
+  // the skip back (see SkipRepeatedReads).
+  void BreakPoll() {
+    if (poll_.skipped_from != kNever) [[unlikely]] {
+      scheduler_.Rewind(poll_.skipped_from + kBusCycle);
+      poll_.skipped_from = kNever;
+    }
+    poll_.reads = 0;
+  }
+  void BeforeRepeatedRead(std::uint16_t port);
+  void SkipRepeatedReads();
+
+  void Pass(Picoseconds duration) {
     Picoseconds target = scheduler_.Now() + duration;
     // Most port accesses pass no event and find no interrupt to take: just move the clock.
     if (target < scheduler_.NextDue() && !halt_requested_ &&
@@ -87,15 +149,6 @@ class Cpu {
     }
     AdvanceTo(target);
   }
-
-  // The host asks the machine to stop: the next machine call unwinds with Stop{kHalt}.
-  void RequestHalt() { halt_requested_ = true; }
-
- private:
-  struct RomHandler {
-    std::string name;
-    Handler handler;
-  };
   void AdvanceTo(Picoseconds target);
   void TakeInterrupts();
   const RomHandler* FindHandler(FarPtr target) const;
@@ -109,6 +162,8 @@ class Cpu {
   bool interrupts_enabled_ = true;
   bool halt_requested_ = false;
   bool halting_ = false;
+  bool poll_skipping_ = true;
+  PollRun poll_;
 };
 
 }  // namespace machine

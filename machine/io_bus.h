@@ -1,9 +1,19 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
+
+#include "machine/time.h"
+#include "machine/zeroed_array.h"
 
 namespace machine {
+
+// What a byte read of a port answers at a moment, and the time until which every read gives
+// that answer as long as nothing else touches the machine and no scheduled event falls due.
+struct SteadyAnswer {
+  std::uint8_t value = 0;
+  Picoseconds until = 0;
+};
 
 // A device on the I/O bus. A 16-bit access is, unless the device says otherwise, the low byte
 // at the port and the high byte at the port + 1 (an index write followed by its data write).
@@ -14,6 +24,11 @@ class IoDevice {
   virtual void Out8(std::uint16_t port, std::uint8_t value) = 0;
   virtual std::uint16_t In16(std::uint16_t port);
   virtual void Out16(std::uint16_t port, std::uint16_t value);
+  // For a port a program polls: its answer at `now` and how long it holds (nothing: the
+  // device does not say, and every read is made). Must not change the device's state.
+  virtual std::optional<SteadyAnswer> SteadyIn8(std::uint16_t /*port*/, Picoseconds /*now*/) {
+    return std::nullopt;
+  }
 };
 
 // Sees every access as the CPU issues it (tests record the show's port writes with it).
@@ -27,7 +42,7 @@ class IoObserver {
 // Routes port accesses to the devices that claimed them. Unclaimed ports read FFh.
 class IoBus {
  public:
-  IoBus() { devices_.fill(nullptr); }
+  IoBus() : devices_(0x10000) {}
 
   void Claim(std::uint16_t first, std::uint16_t last, IoDevice* device);
   void Release(std::uint16_t first, std::uint16_t last);
@@ -49,7 +64,7 @@ class IoBus {
   void Out16(std::uint16_t port, std::uint16_t value);
 
  private:
-  std::array<IoDevice*, 0x10000> devices_;
+  ZeroedArray<IoDevice*> devices_;  // nullptr: no device at that port
   IoObserver* observer_ = nullptr;
 };
 

@@ -2,10 +2,11 @@
 
 namespace machine {
 
-Memory::Memory() : bytes_(kSize, 0) {}
+Memory::Memory() : bytes_(kSize) {}
 
 void Memory::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(linear + static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = Read8(linear + static_cast<std::uint32_t>(i));
 }
 
 void Memory::WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> in) {

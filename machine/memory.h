@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "machine/far_pointer.h"
+#include "machine/zeroed_array.h"
 
 namespace machine {
 
@@ -67,14 +67,14 @@ class Memory {
   void Fill(std::uint32_t linear, std::uint32_t count, std::uint8_t value);
 
   // Direct view of the RAM behind the address space (the video window excluded from meaning).
-  std::span<std::uint8_t> Ram() { return bytes_; }
+  std::span<std::uint8_t> Ram() { return bytes_.span(); }
 
  private:
   bool IsVideo(std::uint32_t linear) const {
     return video_ != nullptr && linear - kVideoBegin < kVideoEnd - kVideoBegin;
   }
 
-  std::vector<std::uint8_t> bytes_;
+  ZeroedArray<std::uint8_t> bytes_;
   MemoryDevice* video_ = nullptr;
 };
 

@@ -35,6 +35,9 @@ class Scheduler {
   void MoveTo(Picoseconds time) {
     if (time > now_) now_ = time;
   }
+  // Takes time back to a moment after which nothing was fired or armed (a step of the clock
+  // that is to be undone).
+  void Rewind(Picoseconds time) { now_ = time; }
 
  private:
   struct Timer {

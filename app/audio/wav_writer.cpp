@@ -1,6 +1,8 @@
 #include "app/audio/wav_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -13,6 +15,7 @@ constexpr std::uint16_t kChannels = 2;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
 constexpr std::uint32_t kHeaderBytes = 44;
+static_assert(sizeof(machine::StereoSample) == kBytesPerFrame);
 
 void Put16(std::array<char, kHeaderBytes>& h, std::size_t at, std::uint16_t v) {
   h[at] = static_cast<char>(v & 0xFF);
@@ -33,6 +36,7 @@ bool WavWriter::Open(const std::filesystem::path& path, std::uint32_t rate_hz, s
   path_ = path;
   rate_hz_ = rate_hz;
   samples_ = 0;
+  buffered_ = 0;
   failure_ = 0;
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_) {
@@ -50,22 +54,36 @@ bool WavWriter::Check() {
 }
 
 bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
-  std::string bytes;
-  bytes.resize(samples.size() * kBytesPerFrame);
-  char* p = bytes.data();
-  for (const machine::StereoSample& s : samples) {
-    for (std::int16_t v : {s.left, s.right}) {
-      auto u = static_cast<std::uint16_t>(v);
-      *p++ = static_cast<char>(u & 0xFF);
-      *p++ = static_cast<char>(u >> 8);
-    }
-  }
-  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   samples_ += samples.size();
+  while (!samples.empty()) {
+    if (buffered_ == kBufferBytes) Flush();
+    std::size_t count = std::min(samples.size(), (kBufferBytes - buffered_) / kBytesPerFrame);
+    char* p = buffer_.get() + buffered_;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The file's layout is the host's: left then right, little-endian 16-bit.
+      std::memcpy(p, samples.data(), count * kBytesPerFrame);
+    } else {
+      for (const machine::StereoSample& s : samples.first(count)) {
+        for (std::int16_t v : {s.left, s.right}) {
+          auto u = static_cast<std::uint16_t>(v);
+          *p++ = static_cast<char>(u & 0xFF);
+          *p++ = static_cast<char>(u >> 8);
+        }
+      }
+    }
+    buffered_ += count * kBytesPerFrame;
+    samples = samples.subspan(count);
+  }
   return Check();
 }
 
+void WavWriter::Flush() {
+  out_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
+  buffered_ = 0;
+}
+
 bool WavWriter::Close(std::string& error) {
+  Flush();
   // A RIFF file cannot describe more than 4 GB of data; longer sound keeps the largest size.
   std::uint64_t data_bytes = samples_ * kBytesPerFrame;
   auto limit = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;

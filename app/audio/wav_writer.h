@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -20,7 +21,8 @@ class WavWriter {
 
   // False with `error` set to why when the file cannot be created.
   bool Open(const std::filesystem::path& path, std::uint32_t rate_hz, std::string& error);
-  // False once a write has failed (a full disk, a failing device); Close then says why.
+  // False once a write has failed (a full disk, a failing device); Close then says why. Samples
+  // are buffered, so a failure may show only at a later write or at Close.
   bool Write(std::span<const machine::StereoSample> samples);
   // Completes the header; false with `error` set to why when the file could not be written.
   bool Close(std::string& error);
@@ -31,7 +33,12 @@ class WavWriter {
   void WriteHeader(std::uint32_t data_bytes);
   // Notes the first failure (its errno value) once the stream has failed.
   bool Check();
+  void Flush();
 
+  // Samples reach the file in large writes.
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+  std::size_t buffered_ = 0;
   std::ofstream out_;
   std::filesystem::path path_;
   std::uint32_t rate_hz_ = 0;

@@ -18,6 +18,8 @@ class MediaOutput {
  public:
   virtual ~MediaOutput() = default;
   virtual void OnFrame(const machine::Frame& frame) = 0;
+  // Whether OnFrame needs the frame's pixels (a frame no output needs is not scanned out).
+  virtual bool TakesPixels() const { return true; }
   // Stereo samples at kOutputRateHz, following on from the previous call.
   virtual void OnSound(std::span<const machine::StereoSample> samples) = 0;
   // The run is over (completed, bounded by --to, or interrupted): complete the file under its

@@ -1,5 +1,7 @@
 #include "app/frontend/show_runner.h"
 
+#include <algorithm>
+
 #include "machine/stop.h"
 
 namespace app {
@@ -28,7 +30,7 @@ ShowRunner::~ShowRunner() {
 }
 
 ShowMoment ShowRunner::Now() const {
-  return ShowMoment{frame_number_, machine_.scheduler().Now(), sync_ticks_ ? sync_ticks_() : 0};
+  return ShowMoment{frame_number_, machine_.cpu().Now(), sync_ticks_ ? sync_ticks_() : 0};
 }
 
 machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& program) {
@@ -72,6 +74,13 @@ void ShowRunner::SendSound(bool to_outputs) {
 void ShowRunner::Halt() {
   halted_by_us_ = true;
   machine_.cpu().RequestHalt();
+}
+
+bool ShowRunner::WantsPixels(std::uint64_t, machine::Picoseconds time) {
+  bool stop = stop_flag_ != nullptr && stop_flag_->load(std::memory_order_relaxed);
+  if (halted_by_us_ || stop || (bounds_.to && time >= *bounds_.to)) return false;
+  if (!started_ && time < bounds_.from) return false;
+  return live_ != nullptr || std::ranges::any_of(outputs_, &MediaOutput::TakesPixels);
 }
 
 void ShowRunner::OnFrame(const machine::Frame& frame) {

@@ -49,6 +49,8 @@ class ShowRunner : public machine::FrameSink {
   bool Started() const { return started_; }
 
   void OnFrame(const machine::Frame& frame) override;
+  // Pixels only for a frame OnFrame hands to the window or to an output that takes them.
+  bool WantsPixels(std::uint64_t number, machine::Picoseconds time) override;
 
  private:
   void TakeSound();

@@ -16,6 +16,7 @@ class WavOutput : public MediaOutput {
   explicit WavOutput(const std::filesystem::path& path);
 
   void OnFrame(const machine::Frame&) override {}
+  bool TakesPixels() const override { return false; }
   // Throws OutputError when the sound cannot be written.
   void OnSound(std::span<const machine::StereoSample> samples) override;
   void Finish() override;

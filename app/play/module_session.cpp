@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -42,11 +43,15 @@ class ModuleFolder {
       return false;
     }
     path_ = pattern;
-    std::vector<char> bytes(kLargestModuleBytes);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     std::ofstream out(path_ / kDosName, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Piece by piece, up to the largest module there is.
+    std::array<char, 64 * 1024> piece;
+    for (std::uintmax_t left = kLargestModuleBytes; left > 0 && in && out;) {
+      in.read(piece.data(),
+              static_cast<std::streamsize>(std::min<std::uintmax_t>(piece.size(), left)));
+      out.write(piece.data(), in.gcount());
+      left -= static_cast<std::uintmax_t>(in.gcount());
+    }
     if (!out) {
       error = "cannot write a temporary copy of the module";
       return false;

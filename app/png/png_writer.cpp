@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace app {
@@ -29,20 +30,19 @@ std::expected<std::vector<std::uint8_t>, std::string> EncodePng(
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+  // Compressed once, into room for the largest PNG the picture can give; libpng's fast
+  // setting (no row filters, a low zlib level) keeps a frame's encoding well under its
+  // 14 ms of show time, and VGA pictures, rows of runs, still compress well that way.
+  image.flags |= PNG_IMAGE_FLAG_FAST;
+  // The room is not cleared: only the pages the PNG fills are touched.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  auto room = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  if (!png_image_write_to_memory(&image, room.get(), &size, 0, rgb.data(), 0, nullptr)) {
     std::string message = image.message;
     png_image_free(&image);
     return std::unexpected("cannot encode PNG: " + message);
   }
-  std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
-    std::string message = image.message;
-    png_image_free(&image);
-    return std::unexpected("cannot encode PNG: " + message);
-  }
-  bytes.resize(size);
-  return bytes;
+  return std::vector<std::uint8_t>(room.get(), room.get() + size);
 }
 
 std::expected<void, std::string> WritePng(const std::filesystem::path& path, int width, int height,

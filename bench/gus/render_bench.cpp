@@ -50,6 +50,8 @@ class PlayingCard {
     Take();
   }
 
+  void SetMixTarget(machine::gus::MixTarget target) { machine_.gus()->SetMixTarget(target); }
+
   // Lets `duration` of virtual time pass and collects the card's output; returns the frames.
   std::size_t Run(machine::Picoseconds duration) {
     cpu_.Wait(duration);
@@ -90,8 +92,15 @@ class PlayingCard {
   std::vector<machine::AudioBlock> blocks_;
 };
 
+// The benchmark's argument picks the mixer's instruction set: 0 scalar, 1 SSE2, 2 AVX2.
 void RenderFrames(benchmark::State& state, int voices, bool sixteen_bit) {
+  auto target = static_cast<machine::gus::MixTarget>(state.range(0));
+  if (!machine::gus::MixTargetAvailable(target)) {
+    state.SkipWithError("this CPU does not have the instruction set");
+    return;
+  }
   PlayingCard card(voices, sixteen_bit);
+  card.SetMixTarget(target);
   std::size_t frames = 0;
   for (auto _ : state) {
     frames += card.Run(100 * machine::kMillisecond);
@@ -111,8 +120,8 @@ void BM_FourteenVoices8Bit(benchmark::State& state) {
   RenderFrames(state, 14, false);
 }
 
-BENCHMARK(BM_ThirtyTwoVoices8Bit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirtyTwoVoices16Bit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FourteenVoices8Bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirtyTwoVoices8Bit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirtyTwoVoices16Bit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourteenVoices8Bit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "machine/zeroed_array.h"
 
 namespace machine::gus {
 
@@ -31,7 +32,7 @@ class CardMemory {
   const std::uint8_t* Data() const { return bytes_.data(); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  ZeroedArray<std::uint8_t> bytes_;
   std::uint8_t fitted_ = 0;
 };
 

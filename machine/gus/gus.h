@@ -6,6 +6,7 @@
 
 #include "machine/audio.h"
 #include "machine/gus/card_memory.h"
+#include "machine/gus/mix_run.h"
 #include "machine/gus/output_clock.h"
 #include "machine/gus/timers.h"
 #include "machine/gus/voice.h"
@@ -49,6 +50,10 @@ class Gus : public IoDevice {
   const gus::CardMemory& CardMemoryState() const { return memory_; }
   std::uint8_t MixControl() const { return mix_control_; }
 
+  // The instruction set the mixer uses (the fastest the CPU has, unless a test chooses);
+  // every one gives the same sound.
+  void SetMixTarget(gus::MixTarget target) { mix_target_ = target; }
+
   // Which 256 KB banks are fitted (bit k = bank k). The configuration's memory size fits the
   // first banks; this can leave a gap, as a card with a faulty bank would have.
   void SetFittedBanks(std::uint8_t mask) { memory_.SetFittedBanks(mask); }
@@ -86,6 +91,7 @@ class Gus : public IoDevice {
   gus::Timers timers_;
   gus::OutputClock clock_;
   std::vector<AudioBlock> pending_;
+  gus::MixTarget mix_target_ = gus::FastestMixTarget();
 
   std::uint8_t mix_control_ = 0x0B;  // line out off, latches on, as after power-on
   bool latch_armed_ = false;         // B+0Bh is taken only right after a B+0 write

@@ -1,4 +1,6 @@
-// The card's output: voices mixed in a wide accumulator, saturated to 16-bit stereo.
+// The card's output: voices mixed into exact sums, saturated to 16-bit stereo.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 
@@ -14,9 +16,27 @@ constexpr std::uint8_t kRun = 0x01;
 constexpr std::uint8_t kDacEnable = 0x02;
 constexpr std::uint8_t kLineOutDisabled = 0x02;
 
-std::int16_t Saturate(std::int64_t sum) {
-  std::int64_t value = sum >> gus::kGainFractionBits;
+// The sums are whole numbers (below 2^53 in magnitude), so the conversion is exact.
+std::int16_t Saturate(double sum) {
+  std::int64_t value = static_cast<std::int64_t>(sum) >> gus::kGainFractionBits;
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767));
+}
+
+// The same for a run of sums, two output samples at a time. A sum is below 2^45 in magnitude,
+// so sum * 2^-24 + 2^22 is exact and positive, and truncating it rounds down.
+void SaturateSums(const double* left, const double* right, int count, StereoSample* out) {
+  static_assert(sizeof(StereoSample) == 2 * sizeof(std::int16_t));
+  const __m128d scale = _mm_set1_pd(0x1p-24);
+  const __m128d bias = _mm_set1_pd(0x1p22);
+  const __m128i unbias = _mm_set1_epi32(1 << 22);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    __m128i l = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(left + i), scale), bias));
+    __m128i r = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(right + i), scale), bias));
+    __m128i values = _mm_sub_epi32(_mm_unpacklo_epi32(l, r), unbias);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(values, values));
+  }
+  for (; i < count; ++i) out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
 }
 }  // namespace
 
@@ -42,27 +62,30 @@ void Gus::RenderToNow() {
 
 void Gus::Render(std::uint64_t count) {
   std::vector<StereoSample>& samples = pending_.back().samples;
-  std::size_t first = samples.size();
-  samples.resize(first + count);
   clock_.AddProduced(count);
-  if (!(reset_ & kRun)) return;  // halted: voices stand still, the output is silent
+  if (!(reset_ & kRun)) {
+    samples.resize(samples.size() + count);  // halted: voices stand still, the output is silent
+    return;
+  }
 
   bool audible = Audible();
   int active = clock_.Voices();
-  std::array<std::int64_t, 2 * kChunk> accumulator;
-  StereoSample* out = samples.data() + first;
+  alignas(32) std::array<double, kChunk> left;
+  alignas(32) std::array<double, kChunk> right;
+  std::array<StereoSample, kChunk> out;
   while (count > 0) {
     int chunk = static_cast<int>(std::min<std::uint64_t>(count, kChunk));
-    std::fill_n(accumulator.begin(), 2 * chunk, 0);
+    std::fill_n(left.begin(), chunk, 0.0);
+    std::fill_n(right.begin(), chunk, 0.0);
     for (int v = 0; v < active; ++v) {
-      gus::MixVoice(voices_[v], memory_.Data(), accumulator.data(), chunk);
+      gus::MixVoice(voices_[v], {memory_.Data(), left.data(), right.data(), mix_target_}, chunk);
     }
     if (audible) {
-      for (int i = 0; i < chunk; ++i) {
-        out[i] = StereoSample{Saturate(accumulator[2 * i]), Saturate(accumulator[2 * i + 1])};
-      }
+      SaturateSums(left.data(), right.data(), chunk, out.data());
+      samples.insert(samples.end(), out.begin(), out.begin() + chunk);
+    } else {
+      samples.resize(samples.size() + static_cast<std::size_t>(chunk));
     }
-    out += chunk;
     count -= static_cast<std::uint64_t>(chunk);
   }
 }

@@ -45,11 +45,33 @@ void FrameTiming::ComputeFrameTimes() {
   status_until_ = 0;
 }
 
-Picoseconds FrameTiming::DotBoundary(std::uint64_t dot) const {
+Picoseconds FrameTiming::DotOffset(std::uint64_t dot) const {
   // Smallest d with d * den / num >= dot, i.e. d = ceil(dot * num / den).
   Uint128 scaled = static_cast<Uint128>(dot) * geometry_.period_num;
-  return frame_start_ +
-         static_cast<Picoseconds>((scaled + geometry_.period_den - 1) / geometry_.period_den);
+  return static_cast<Picoseconds>((scaled + geometry_.period_den - 1) / geometry_.period_den);
+}
+
+void FrameTiming::ComputeLineEdges() {
+  line_edges_.resize(2 * std::size_t{geometry_.display_lines} + 1);
+  for (std::uint32_t line = 0; line <= geometry_.display_lines; ++line) {
+    std::uint64_t line_dot = std::uint64_t{line} * geometry_.dots_per_line;
+    line_edges_[2 * line] = DotOffset(line_dot);
+    if (line < geometry_.display_lines) {
+      line_edges_[2 * line + 1] = DotOffset(line_dot + geometry_.display_dots);
+    }
+  }
+  edge_hint_ = 0;
+}
+
+std::size_t FrameTiming::EdgeBefore(Picoseconds offset) const {
+  // Polls move forward: the hint or the edge after it mostly holds.
+  for (std::size_t e = edge_hint_; e < edge_hint_ + 2 && e + 1 < line_edges_.size(); ++e) {
+    if (line_edges_[e] <= offset && offset < line_edges_[e + 1]) return edge_hint_ = e;
+  }
+  // Within one frame the product stays far below 2^64.
+  std::uint64_t dot = offset * geometry_.period_den / geometry_.period_num;
+  std::size_t line = dot / geometry_.dots_per_line;
+  return edge_hint_ = 2 * line + (offset < line_edges_[2 * line + 1] ? 0 : 1);
 }
 
 std::uint8_t FrameTiming::StatusAndInterval(Picoseconds t) const {
@@ -70,18 +92,15 @@ std::uint8_t FrameTiming::StatusAndInterval(Picoseconds t) const {
       from = retrace_end_;
     }
   } else {
-    // Within one frame the product stays far below 2^64.
-    std::uint64_t dot = (t - frame_start_) * geometry_.period_den / geometry_.period_num;
-    std::uint64_t line = dot / geometry_.dots_per_line;
-    std::uint64_t line_dot = line * geometry_.dots_per_line;
+    // Even edges begin a line, odd ones its horizontal blanking.
+    std::size_t edge = EdgeBefore(t - frame_start_);
+    std::size_t line = edge / 2;
     if (line >= geometry_.retrace_start && line < geometry_.retrace_end) status |= 0x08;
-    if (dot - line_dot < geometry_.display_dots) {
-      from = DotBoundary(line_dot);
-      until = DotBoundary(line_dot + geometry_.display_dots);
-    } else {
+    from = frame_start_ + line_edges_[edge];
+    until = frame_start_ + line_edges_[edge + 1];
+    if (edge % 2 == 1) {
       status |= 0x01;
-      from = DotBoundary(line_dot + geometry_.display_dots);
-      until = std::min(DotBoundary(line_dot + geometry_.dots_per_line), display_end_);
+      until = std::min(until, display_end_);
     }
   }
   status_ = status;
@@ -94,6 +113,7 @@ void FrameTiming::Restart(Picoseconds now, const FrameGeometry& geometry) {
   geometry_ = geometry;
   epoch_ = now;
   frame_index_ = 0;
+  ComputeLineEdges();
   ComputeFrameTimes();
 }
 

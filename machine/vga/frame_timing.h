@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/time.h"
 #include "machine/vga/vga_registers.h"
@@ -49,14 +50,28 @@ class FrameTiming {
     if (t >= status_from_ && t < status_until_) return status_;
     return StatusAndInterval(t);
   }
+  // The status at t, and in `until` the first time after t at which it may change (t itself
+  // when that is not known).
+  std::uint8_t SteadyStatus(Picoseconds t, Picoseconds& until) const {
+    std::uint8_t status = Status(t);
+    until = t >= status_from_ && t < status_until_ ? status_until_ : t;
+    return status;
+  }
 
  private:
   Picoseconds AtDot(std::uint64_t dot_in_frame) const;
   void ComputeFrameTimes();
   std::uint8_t StatusFromEpoch(Picoseconds t) const;
   std::uint8_t StatusAndInterval(Picoseconds t) const;
-  // First time at or after the frame start whose dot number (as Status counts) reaches `dot`.
-  Picoseconds DotBoundary(std::uint64_t dot) const;
+  // Time from the frame start to the first moment whose dot number (as Status counts)
+  // reaches `dot`.
+  Picoseconds DotOffset(std::uint64_t dot) const;
+  // The edges of the displayed lines, as offsets from a frame's start: line L begins at
+  // entry 2L and blanks at 2L + 1; the last entry ends the display. The same every frame of
+  // a geometry.
+  void ComputeLineEdges();
+  // The last edge at or before `offset` (within the display).
+  std::size_t EdgeBefore(Picoseconds offset) const;
 
   FrameGeometry geometry_;
   Picoseconds epoch_ = 0;
@@ -66,6 +81,8 @@ class FrameTiming {
   Picoseconds retrace_start_ = 0;
   Picoseconds retrace_end_ = 0;
   Picoseconds next_frame_start_ = 0;
+  std::vector<Picoseconds> line_edges_;
+  mutable std::size_t edge_hint_ = 0;
   // The last status answered and the interval over which it holds.
   mutable std::uint8_t status_ = 0;
   mutable Picoseconds status_from_ = 0;

@@ -99,6 +99,13 @@ void Vga::Out8(std::uint16_t port, std::uint8_t value) {
   }
 }
 
+std::optional<SteadyAnswer> Vga::SteadyIn8(std::uint16_t port, Picoseconds now) {
+  if (port != 0x3DA) return std::nullopt;
+  SteadyAnswer answer;
+  answer.value = timing_.SteadyStatus(now, answer.until);
+  return answer;
+}
+
 std::uint8_t Vga::ReadStatus() {
   // Reading input status 1 puts the attribute controller back into index state.
   ac_data_next_ = false;
@@ -147,9 +154,15 @@ void Vga::BeginFrame() {
   scheduler_.Arm(retrace_end_timer_, timing_.RetraceEnd());
   scheduler_.Arm(display_start_timer_, timing_.NextFrameStart());
   if (sink_ != nullptr) {
-    ScanOut(frame_);
     frame_.number = frame_count_;
     frame_.time = timing_.FrameStart();
+    if (sink_->WantsPixels(frame_.number, frame_.time)) {
+      ScanOut(frame_);
+    } else {
+      frame_.width = 0;
+      frame_.height = 0;
+      frame_.pixels.clear();
+    }
     sink_->OnFrame(frame_);
   }
   ++frame_count_;

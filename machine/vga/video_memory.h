@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "machine/zeroed_array.h"
 
 #include "machine/vga/vga_registers.h"
 
@@ -15,7 +16,7 @@ class VideoMemory {
  public:
   static constexpr std::uint32_t kPlaneSize = 0x10000;
 
-  VideoMemory() : words_(kPlaneSize, 0) {}
+  VideoMemory() : words_(kPlaneSize) {}
 
   // Re-reads the registers that steer CPU access; call after any of them changes.
   void Configure(const VgaRegisters& regs);
@@ -62,7 +63,7 @@ class VideoMemory {
   const std::uint32_t* Words() const { return words_.data(); }
   std::uint32_t Latches() const { return latches_; }
 
-  void Clear() { words_.assign(kPlaneSize, 0); }
+  void Clear() { words_.Clear(); }
 
  private:
   enum class Addressing { kPlanar, kChain4, kOddEven };
@@ -71,7 +72,7 @@ class VideoMemory {
   // Plane offset and the plane a chained address selects (-1 when planar).
   void Decode(std::uint32_t address, std::uint32_t& offset, int& plane) const;
 
-  std::vector<std::uint32_t> words_;
+  ZeroedArray<std::uint32_t> words_;
   std::uint32_t latches_ = 0;
 
   // Derived from the registers by Configure.

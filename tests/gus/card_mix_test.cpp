@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "machine/gus/gains.h"
 #include "tests/gus/card_fixture.h"
 
 namespace machine::gus_test {
@@ -95,6 +96,43 @@ TEST(Mix, VolumeAndPanWritesLandOnTheExactOutputSample) {
   EXPECT_EQ(out[pan_sample - 1].right, 0);
   EXPECT_EQ(out[pan_sample].left, 0);
   EXPECT_EQ(out[pan_sample].right, out[pan_sample - 1].left);
+}
+
+TEST(Mix, OutputIsTheExactSumShiftedDownRoundingTowardsMinusInfinity) {
+  // Two voices at gains that leave fractions: the output is floor(sum / 2^24) of the exact
+  // sum of point * gain, never the sum of rounded parts and never rounded towards zero.
+  struct Row {
+    std::int16_t value;
+    std::uint16_t level_a, level_b;  // 12-bit V
+    std::uint8_t pan_a, pan_b;
+  };
+  const Row rows[] = {{-30001, 0xFC3, 0xE01, 4, 11},
+                      {-1, 0xFFF, 0xFFF, 7, 7},
+                      {-12345, 0x9A7, 0xC55, 0, 15},
+                      {23456, 0xF77, 0xD13, 9, 2}};
+  CardFixture card;
+  card.Power();
+  for (const Row& row : rows) {
+    LoopConstant16(card, 0, row.value, static_cast<std::uint16_t>(row.level_a << 4), row.pan_a);
+    card.Play(1, 0x40000, 0x40000, 0x40002, 0x0400, static_cast<std::uint16_t>(row.level_b << 4),
+              row.pan_b, kLoop | kSixteenBit);
+    card.TakeSamples();
+    card.cpu().Wait(kMillisecond);
+    auto exact = [&](auto pan_gain) {
+      std::int64_t sum =
+          std::int64_t{row.value} * pan_gain(gus::kVolumeGain[row.level_a], row.pan_a) +
+          std::int64_t{row.value} * pan_gain(gus::kVolumeGain[row.level_b], row.pan_b);
+      return static_cast<std::int16_t>(std::floor(static_cast<double>(sum) / (1 << 24)));
+    };
+    std::int16_t left = exact(gus::PanLeftGain);
+    std::int16_t right = exact(gus::PanRightGain);
+    std::vector<StereoSample> samples = card.TakeSamples();
+    ASSERT_GT(samples.size(), 40u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      ASSERT_EQ(samples[i], (StereoSample{left, right}))
+          << "value " << row.value << " sample " << i;
+    }
+  }
 }
 
 TEST(Mix, SumSaturatesInsteadOfWrappingAround) {

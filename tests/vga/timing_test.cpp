@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FrameClock, ::testing::Values(kMode13h, kMode03h
 TEST(InputStatus, RetraceIsLines412To413AndDisplayDisabledCoversBlanking) {
   Machine pc(NoCardConfig());
   Cpu& cpu = pc.cpu();
+  cpu.SetPollSkipping(false);  // the test counts reads: every one is to be made
   FrameRecorder recorder(1);
   pc.vga().SetFrameSink(&recorder);
   vga_test::Int10(cpu, 0x13);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <soxr.h>
+
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,46 @@ TEST(Resampler, SameRatePassesThroughAndOtherRatesKeepTheirDuration) {
   int rising = 0;
   for (std::size_t i = 1; i < out.size(); ++i) rising += (out[i - 1].left < 0 && out[i].left >= 0);
   EXPECT_NEAR(rising, 440, 2);
+}
+
+// libsoxr's own 16-bit output for the same input: the samples Resampler must give.
+std::vector<machine::StereoSample> LibsoxrSixteenBit(const machine::AudioBlock& block,
+                                                     double output_rate_hz) {
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  io.flags |= SOXR_NO_DITHER;
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t error = nullptr;
+  soxr_t soxr = soxr_create(block.ExactRateHz(), output_rate_hz, 2, &error, &io, &quality, nullptr);
+  std::vector<machine::StereoSample> out(block.samples.size() * 2 + 1024);
+  std::size_t used = 0, made = 0, drained = 0;
+  soxr_process(soxr, block.samples.data(), block.samples.size(), &used, out.data(), out.size(),
+               &made);
+  soxr_process(soxr, nullptr, 0, nullptr, out.data() + made, out.size() - made, &drained);
+  soxr_delete(soxr);
+  out.resize(made + drained);
+  return out;
+}
+
+TEST(Resampler, GivesLibsoxrsOwnSixteenBitSamplesAlsoWhereTheSoundClips) {
+  // A card block at 617400 / 16 Hz: a full-scale square wave (its ringing clips) on the left,
+  // quiet noise (fractions rounding both ways) on the right.
+  machine::AudioBlock block{38587, {}, 617400, 16};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    auto square = static_cast<std::int16_t>((i / 37) % 2 ? 32767 : -32768);
+    auto noise = static_cast<std::int16_t>(static_cast<int>(random() % 201) - 100);
+    block.samples.push_back({square, noise});
+  }
+  std::vector<machine::StereoSample> expected = LibsoxrSixteenBit(block, 44100);
+  Resampler resampler(44100);
+  std::vector<machine::StereoSample> out;
+  resampler.Convert(std::span(&block, 1), out);
+  resampler.Flush(out);
+  ASSERT_EQ(out.size(), expected.size());
+  EXPECT_EQ(out, expected);
+  int clipped = 0;
+  for (const machine::StereoSample& s : expected) clipped += s.left == 32767 || s.left == -32768;
+  EXPECT_GT(clipped, 1000);
 }
 
 TEST(WavWriter, HeaderDescribesTheSamples) {

@@ -37,6 +37,25 @@ TEST(PngWriter, EncodesTheExactColoursAndTheSameBytesEveryTime) {
                                             0x12, 0x34, 0x56, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF}));
 }
 
+TEST(PngWriter, AWholeFrameComesBackExactly) {
+  // 640 x 400 as the VGA delivers it: runs of doubled pixels beside noise, all colours.
+  std::vector<std::uint32_t> pixels(640 * 400);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    pixels[i] = (i / 640) % 3 == 0 ? (noise >> 8) : static_cast<std::uint32_t>((i / 8) * 0x010203);
+  }
+  auto png = EncodePng(640, 400, pixels);
+  ASSERT_TRUE(png.has_value()) << png.error();
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb = DecodeRgb(*png, width, height);
+  ASSERT_EQ(rgb.size(), pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    std::uint32_t decoded = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    ASSERT_EQ(decoded, pixels[i] & 0xFFFFFF) << "pixel " << i;
+  }
+}
+
 TEST(PngWriter, RefusesAPixelCountThatDoesNotMatchTheSize) {
   const std::vector<std::uint32_t> pixels(5);
   EXPECT_FALSE(EncodePng(3, 2, pixels).has_value());
