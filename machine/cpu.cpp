@@ -114,6 +114,32 @@ void Cpu::SkipRepeatedReads() {
   poll_.skipped_from = now;
 }
 
+std::uint8_t Cpu::In8Until(std::uint16_t port, std::uint8_t mask, std::uint8_t want) {
+  BreakPoll();
+  for (;;) {
+    std::uint8_t value = bus_.In8(port);
+    Pass(kBusCycle);
+    if ((value & mask) == want) return value;
+    SkipUnwantedReads(port, mask, value & mask);
+  }
+}
+
+void Cpu::SkipUnwantedReads(std::uint16_t port, std::uint8_t mask, std::uint8_t unwanted) {
+  if (!poll_skipping_ || halt_requested_ || (interrupts_enabled_ && pic_.HasDeliverable())) return;
+  IoDevice* device = bus_.DeviceAt(port);
+  if (device == nullptr) return;
+  Picoseconds now = scheduler_.Now();
+  std::optional<SteadyAnswer> steady = device->SteadyIn8(port, now, mask);
+  if (!steady || (steady->value & mask) != unwanted || steady->until <= now) return;
+  // Reads at now + k cycles before `until` give the unwanted answer; each must also end before
+  // the next event. The loop's next read is made after the last of them.
+  std::uint64_t same = (steady->until - now + kBusCycle - 1) / kBusCycle;
+  Picoseconds next = scheduler_.NextDue();
+  std::uint64_t quiet = next > now ? (next - now - 1) / kBusCycle : 0;
+  std::uint64_t reads = std::min(same, quiet);
+  if (reads > 0) scheduler_.MoveTo(now + reads * kBusCycle);
+}
+
 void Cpu::AdvanceTo(Picoseconds target) {
   while (scheduler_.NextDue() <= target) {
     scheduler_.FireNext();

@@ -47,6 +47,11 @@ class Cpu {
     Pass(kBusCycle);
     return value;
   }
+  // Reads `port` until the bits of `mask` in its answer equal `want`, as the loop
+  //   while ((in(port) & mask) != want) {}
+  // does, one bus cycle a read; returns the last answer. The reads that cannot give `want`
+  // pass in one step, at the same moments and with the same interrupts between them.
+  std::uint8_t In8Until(std::uint16_t port, std::uint8_t mask, std::uint8_t want);
   std::uint16_t In16(std::uint16_t port) {
     BreakPoll();
     std::uint16_t value = bus_.In16(port);
@@ -138,6 +143,8 @@ class Cpu {
   }
   void BeforeRepeatedRead(std::uint16_t port);
   void SkipRepeatedReads();
+  // Passes the reads from now on that give `unwanted` in the bits of `mask`.
+  void SkipUnwantedReads(std::uint16_t port, std::uint8_t mask, std::uint8_t unwanted);
 
   void Pass(Picoseconds duration) {
     Picoseconds target = scheduler_.Now() + duration;

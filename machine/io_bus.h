@@ -24,9 +24,11 @@ class IoDevice {
   virtual void Out8(std::uint16_t port, std::uint8_t value) = 0;
   virtual std::uint16_t In16(std::uint16_t port);
   virtual void Out16(std::uint16_t port, std::uint16_t value);
-  // For a port a program polls: its answer at `now` and how long it holds (nothing: the
-  // device does not say, and every read is made). Must not change the device's state.
-  virtual std::optional<SteadyAnswer> SteadyIn8(std::uint16_t /*port*/, Picoseconds /*now*/) {
+  // For a port a program polls: its answer at `now` and how long the bits of `mask` in it
+  // hold (nothing: the device does not say, and every read is made). A device may answer for
+  // all bits whatever the mask. Must not change the device's state.
+  virtual std::optional<SteadyAnswer> SteadyIn8(std::uint16_t /*port*/, Picoseconds /*now*/,
+                                                std::uint8_t /*mask*/ = 0xFF) {
     return std::nullopt;
   }
 };

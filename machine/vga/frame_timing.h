@@ -57,6 +57,13 @@ class FrameTiming {
     until = t >= status_from_ && t < status_until_ ? status_until_ : t;
     return status;
   }
+  // The first time after t at which bit 3 (vertical retrace) may change, when the retrace
+  // lies outside the display (t itself otherwise, or when t is outside the current frame).
+  Picoseconds RetraceBitUntil(Picoseconds t) const {
+    if (t < frame_start_ || t >= next_frame_start_ || retrace_start_ < display_end_) return t;
+    if (t < retrace_start_) return retrace_start_;
+    return t < retrace_end_ ? retrace_end_ : next_frame_start_;
+  }
 
  private:
   Picoseconds AtDot(std::uint64_t dot_in_frame) const;

@@ -1,5 +1,7 @@
 #include "machine/vga/vga.h"
 
+#include <algorithm>
+
 namespace machine {
 
 Vga::Vga(Scheduler& scheduler, IoBus& bus, Memory& memory) : scheduler_(scheduler) {
@@ -99,10 +101,11 @@ void Vga::Out8(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-std::optional<SteadyAnswer> Vga::SteadyIn8(std::uint16_t port, Picoseconds now) {
+std::optional<SteadyAnswer> Vga::SteadyIn8(std::uint16_t port, Picoseconds now, std::uint8_t mask) {
   if (port != 0x3DA) return std::nullopt;
   SteadyAnswer answer;
   answer.value = timing_.SteadyStatus(now, answer.until);
+  if ((mask & ~0x08) == 0) answer.until = std::max(answer.until, timing_.RetraceBitUntil(now));
   return answer;
 }
 

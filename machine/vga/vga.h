@@ -32,7 +32,8 @@ class Vga : public IoDevice, public MemoryDevice {
   std::uint8_t In8(std::uint16_t port) override;
   void Out8(std::uint16_t port, std::uint8_t value) override;
   // Input status 1 follows the raster alone: steady between its changes within a line.
-  std::optional<SteadyAnswer> SteadyIn8(std::uint16_t port, Picoseconds now) override;
+  std::optional<SteadyAnswer> SteadyIn8(std::uint16_t port, Picoseconds now,
+                                        std::uint8_t mask = 0xFF) override;
   std::uint8_t ReadMemory(std::uint32_t linear) override { return memory_.Read(linear); }
   void WriteMemory(std::uint32_t linear, std::uint8_t value) override {
     memory_.Write(linear, value);

@@ -27,10 +27,8 @@ void SetUnchainedMode(machine::Cpu& cpu) {
 }
 
 void WaitRetrace(machine::Cpu& cpu) {
-  while ((cpu.In8(kInputStatusPort) & 0x08) != 0) {
-  }
-  while ((cpu.In8(kInputStatusPort) & 0x08) == 0) {
-  }
+  cpu.In8Until(kInputStatusPort, 0x08, 0x00);  // out of a retrace under way
+  cpu.In8Until(kInputStatusPort, 0x08, 0x08);  // into the next
 }
 
 void ShowPage(machine::Cpu& cpu, std::uint16_t page_segment) {

@@ -17,10 +17,11 @@ struct Seen {
   std::vector<int> lines_per_frame;  // horizontal blanks counted between two retraces
   std::vector<Picoseconds> after_double_reads;
   std::vector<std::uint8_t> timer_after_four_reads;
+  std::vector<std::pair<Picoseconds, std::uint8_t>> retrace_waits;  // moment and answer
   std::uint64_t reads = 0;
 };
 
-void Poll(Cpu& cpu, std::uint16_t mode, Seen& seen) {
+void Poll(Cpu& cpu, std::uint16_t mode, bool skipping, Seen& seen) {
   vga_test::Int10(cpu, mode);
   // A loop that reads until the answer changes, three frames' worth of changes.
   std::uint8_t last = cpu.In8(kInputStatus);
@@ -45,6 +46,20 @@ void Poll(Cpu& cpu, std::uint16_t mode, Seen& seen) {
       }
     }
     seen.lines_per_frame.push_back(lines);
+  }
+  // Waits on the retrace bit alone: the machine's wait where reads are skipped, the loop it
+  // stands for where every read is made.
+  for (int frame = 0; frame < 3; ++frame) {
+    for (std::uint8_t want : {std::uint8_t{0x00}, std::uint8_t{0x08}}) {
+      std::uint8_t status = 0;
+      if (skipping) {
+        status = cpu.In8Until(kInputStatus, 0x08, want);
+      } else {
+        while (((status = cpu.In8(kInputStatus)) & 0x08) != want) {
+        }
+      }
+      seen.retrace_waits.emplace_back(cpu.Now(), status);
+    }
   }
   // Reads in a row that are not a wait, then something else.
   for (int k = 0; k < 50; ++k) {
@@ -73,7 +88,7 @@ Seen PollOn(std::uint16_t mode, bool skipping) {
   cpu.Out8(0x40, 0x52);
   cpu.Out8(0x40, 0x09);
   Seen seen;
-  Poll(cpu, mode, seen);
+  Poll(cpu, mode, skipping, seen);
   return seen;
 }
 
@@ -88,6 +103,7 @@ TEST(Polling, EveryChangeIsSeenAtItsMomentWhetherOrNotSteadyReadsAreSkipped) {
     EXPECT_EQ(every_read.lines_per_frame[0], 1 + 400);  // the blanking after the retrace, 400 lines
     EXPECT_EQ(skipping.after_double_reads, every_read.after_double_reads);
     EXPECT_EQ(skipping.timer_after_four_reads, every_read.timer_after_four_reads);
+    EXPECT_EQ(skipping.retrace_waits, every_read.retrace_waits);
     // The shortcut was taken: most reads were not made.
     EXPECT_LT(skipping.reads * 3, every_read.reads);
   }
