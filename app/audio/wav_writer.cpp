@@ -44,6 +44,7 @@ bool WavWriter::Open(const std::filesystem::path& path, std::uint32_t rate_hz, s
     return false;
   }
   WriteHeader(0);
+  Check();  // notes a failure's errno now, before other calls can change it
   return true;
 }
 
@@ -80,6 +81,7 @@ bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
 void WavWriter::Flush() {
   out_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
   buffered_ = 0;
+  Check();
 }
 
 bool WavWriter::Close(std::string& error) {

@@ -117,7 +117,7 @@ TEST(Outputs, FailedRunsLeaveTheFolderAsItWas) {
       {"play to a full device",
        {"play", "song.mod", "--wav", "/dev/full"},
        1,
-       "cannot write /dev/full"},
+       "cannot write /dev/full: No space left on device"},
       {"play for 1e15 seconds",
        {"play", "song.mod", "--seconds", "1e15", "--wav", "old.wav"},
        2,
