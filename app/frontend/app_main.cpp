@@ -27,6 +27,7 @@
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
 #include "app/frontend/wav_output.h"
+#include "app/play/command_line.h"
 #include "app/play/play_command.h"
 #include "machine/machine.h"
 #include "show/driver/show_program.h"
@@ -49,8 +50,7 @@ void WriteDosText(std::string_view text) {
 
 // One line: what is wrong, and where the whole story is.
 int Usage(const std::string& command, const std::string& message) {
-  std::cerr << command << ": " << message << " (see " << command << " --help)\n";
-  return kExitBadOptions;
+  return ReportUsageError(command, message);
 }
 
 int Fail(const std::string& message) {
@@ -245,15 +245,9 @@ int RunPlonderijk(int argc, char** argv) {
   AppOptions options;
   CLI::App cli("plonderijk", "plonderijk");
   AddOptions(cli, options);
+  AddVersionFlag(cli);
   PlayCommand play(cli);
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << (play.Chosen() ? cli.get_subcommand("play")->help() : cli.help());
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    return Usage(play.Chosen() ? "plonderijk play" : "plonderijk", error.what());
-  }
+  if (std::optional<int> done = ParseCommandLine(cli, argc, argv)) return *done;
   if (play.Chosen()) return play.Run();
   if (auto problem = CheckOptions(options)) return Usage("plonderijk", *problem);
 

@@ -11,6 +11,7 @@
 #include "app/audio/resampler.h"
 #include "app/audio/wav_writer.h"
 #include "app/play/module_session.h"
+#include "app/play/volume_advice.h"
 #include "tests/module/mod_builder.h"
 #include "tests/player/player_machine.h"
 
@@ -44,16 +45,21 @@ struct Played {
 };
 
 Played Play(const ScratchFolder& folder, const std::vector<std::uint8_t>& bytes,
-            std::optional<double> seconds = std::nullopt) {
+            PlayOptions options) {
   folder.Write("song.mod", bytes);
-  PlayOptions options;
   options.module_file = folder.path() / "song.mod";
-  options.seconds = seconds;
   MemorySink sink;
   RowLog log;
   ModuleSession session(options, sink, log);
   Played played{session.Run(), log.rows, sink.samples};
   return played;
+}
+
+Played Play(const ScratchFolder& folder, const std::vector<std::uint8_t>& bytes,
+            std::optional<double> seconds = std::nullopt) {
+  PlayOptions options;
+  options.seconds = seconds;
+  return Play(folder, bytes, options);
 }
 
 ModBuilder Song() {
@@ -117,6 +123,137 @@ TEST(PlaySession, TimeLimit) {
   ASSERT_TRUE(p.result.ok);
   EXPECT_EQ(p.samples.size(), 22050u);
   EXPECT_EQ(p.rows.size(), 4u);  // rows at 0.12, 0.24, 0.36 and 0.48 s
+}
+
+// Eight channels of a full-scale sine at different pitches and volumes (so that the player's
+// volume table rounds them differently), speed 1: 1.3 s that clip a little where the waves
+// meet.
+ModBuilder LoudSong() {
+  std::vector<std::uint8_t> sine(64);
+  for (int i = 0; i < 64; ++i) {
+    sine[i] = static_cast<std::uint8_t>(
+        static_cast<std::int8_t>(std::lround(127 * std::sin(i * 3.14159265 / 32))));
+  }
+  ModBuilder mod("8CHN", 8);
+  mod.SetSample(1, {32, 0, 64, 0, 32, sine});
+  const int periods[] = {428, 214, 320, 285, 428, 360, 254, 170};
+  const int volumes[] = {24, 23, 20, 18, 16, 15, 13, 12};
+  mod.Orders({0});
+  for (int c = 0; c < 8; ++c) mod.Cell(0, 0, c, 1, periods[c], 0xC, volumes[c]);
+  mod.Cell(0, 1, 0, 0, 0, 0xF, 0x01);
+  return mod;
+}
+
+TEST(PlaySession, ALoudSongClipsAndTheLevelOfTheAdviceDoesNot) {
+  ScratchFolder folder;
+  Played loud = Play(folder, LoudSong().Build());
+  ASSERT_TRUE(loud.result.ok) << loud.result.error;
+  const machine::gus::OutputLevels& levels = loud.result.levels;
+  EXPECT_NEAR(static_cast<double>(levels.samples), static_cast<double>(loud.samples.size()), 1500);
+  EXPECT_GT(static_cast<double>(levels.clipped), 0.005 * static_cast<double>(levels.samples));
+  EXPECT_GT(levels.peak, 32768);
+  // The count is of the card's saturation: the clipped samples show full scale (the card's
+  // count also holds the few it made past the end of the sound).
+  std::uint64_t full_scale = 0;
+  for (const machine::StereoSample& s : loud.samples) {
+    full_scale += (s.left == 32767 || s.left == -32768 || s.right == 32767 || s.right == -32768);
+  }
+  EXPECT_NEAR(static_cast<double>(full_scale), static_cast<double>(levels.clipped),
+              0.05 * static_cast<double>(levels.clipped));
+  ASSERT_TRUE(ClippingWarning(levels, 50).has_value());
+  EXPECT_NE(ClippingWarning(levels, 50)->find("--volume 50"), std::string::npos);
+
+  std::optional<int> level = LevelWithoutClipping(64, levels.peak);
+  ASSERT_TRUE(level.has_value());
+  EXPECT_GT(*level, 32);
+  PlayOptions options;
+  options.volume = *level;
+  Played quieter = Play(folder, LoudSong().Build(), options);
+  ASSERT_TRUE(quieter.result.ok);
+  EXPECT_EQ(quieter.result.levels.clipped, 0u);
+  EXPECT_LT(quieter.result.levels.peak, 32768);
+  EXPECT_FALSE(ClippingWarning(quieter.result.levels, std::nullopt).has_value());
+}
+
+// Halving the level halves a volume table entry's linear value exactly: one exponent step of
+// the card, so every gain halves and the sound is the same at half the amplitude.
+TEST(PlaySession, VolumeThirtyTwoPlaysAtHalfTheAmplitude) {
+  ScratchFolder folder;
+  Played full = Play(folder, Song().Build(), 1.0);
+  PlayOptions options;
+  options.seconds = 1.0;
+  options.volume = 32;
+  Played half = Play(folder, Song().Build(), options);
+  ASSERT_EQ(full.samples.size(), half.samples.size());
+  int loud = 0;
+  for (std::size_t i = 0; i < full.samples.size(); ++i) {
+    ASSERT_NEAR(half.samples[i].left, full.samples[i].left / 2.0, 1.0) << i;
+    ASSERT_NEAR(half.samples[i].right, full.samples[i].right / 2.0, 1.0) << i;
+    loud += std::abs(full.samples[i].left) > 1000;
+  }
+  EXPECT_GT(loud, 1000);
+}
+
+// The song's end is let pass: the player goes back to position 0 and the song plays again.
+TEST(PlaySession, LoopPlaysTheSongAgain) {
+  ScratchFolder folder;
+  Played once = Play(folder, Song().Build());
+  PlayOptions options;
+  options.loops = 3;
+  Played thrice = Play(folder, Song().Build(), options);
+  ASSERT_TRUE(thrice.result.ok);
+  ASSERT_EQ(thrice.rows.size(), 3 * once.rows.size());
+  EXPECT_EQ(thrice.rows[128].order, 0);
+  EXPECT_EQ(thrice.rows[128].row, 0);
+  EXPECT_NE(thrice.result.end_reason.find("(pass 3)"), std::string::npos);
+  // Each pass after the first is the song without the lead-in before its first row.
+  double pass = static_cast<double>(thrice.rows[128].sample - thrice.rows[0].sample);
+  EXPECT_NEAR(static_cast<double>(thrice.samples.size()),
+              static_cast<double>(once.samples.size()) + 2 * pass, 3.0);
+  EXPECT_NEAR(pass, 128 * kRowSamples, 128.0);
+}
+
+// The song plays unheard up to the start position, so the speed it set on the way holds.
+TEST(PlaySession, StartPositionBeginsTheSoundThereWithTheSongsSpeed) {
+  ScratchFolder folder;
+  ModBuilder mod = Song();
+  mod.Cell(0, 0, 2, 0, 0, 0xF, 0x03);
+  PlayOptions options;
+  options.start_order = 1;
+  Played p = Play(folder, mod.Build(), options);
+  ASSERT_TRUE(p.result.ok) << p.result.error;
+  ASSERT_EQ(p.rows.size(), 64u);
+  EXPECT_EQ(p.rows[0].order, 1);
+  EXPECT_EQ(p.rows[0].row, 0);
+  EXPECT_LT(p.rows[0].sample, 100u);
+  EXPECT_NEAR(static_cast<double>(p.rows[1].sample - p.rows[0].sample), kRowSamples / 2, 2.0);
+  EXPECT_NE(p.result.end_reason.find("back to order position 0"), std::string::npos);
+}
+
+TEST(PlaySession, StartPositionsTheSongDoesNotPlayAreRefused) {
+  ModBuilder unreachable = Song();
+  unreachable.Orders({0, 1, 2}).Cell(0, 63, 3, 0, 0, 0xB, 0x00);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int start;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"past the song", Song().Build(), 2, "--start 2 is past the song, which has 2 order"},
+      {"never reached", unreachable.Build(), 1, "the song never plays order position 1"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    PlayOptions options;
+    options.start_order = c.start;
+    Played p = Play(folder, c.bytes, options);
+    EXPECT_FALSE(p.result.ok) << c.what;
+    EXPECT_TRUE(p.result.bad_options) << c.what;
+    EXPECT_NE(p.result.error.find(c.message), std::string::npos)
+        << c.what << ": " << p.result.error;
+    EXPECT_TRUE(p.samples.empty()) << c.what;
+  }
 }
 
 struct BadModuleCase {
