@@ -199,7 +199,12 @@ int RunPlay(const PlayOptions& options) {
   } else {
     std::unique_ptr<SdlAudioOutput> device = SdlAudioOutput::Open(error);
     if (!device) {
-      return Fail(options, error + "; write the sound to a file instead: --wav OUT.wav");
+      // Not the module's fault: no file name in front.
+      fmt::print(stderr,
+                 "plonderijk play: {}; write the sound to a file instead (--wav OUT.wav) or "
+                 "to a player (--wav - | aplay)\n",
+                 error);
+      return kExitFailed;
     }
     sink = std::make_unique<DeviceSink>(std::move(device));
     live = true;

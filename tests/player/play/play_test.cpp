@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <soxr.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,11 +15,13 @@
 #include "app/play/module_session.h"
 #include "app/play/volume_advice.h"
 #include "tests/module/mod_builder.h"
+#include "tests/player/play/loud_song.h"
 #include "tests/player/player_machine.h"
 
 namespace app {
 namespace {
 
+using test_support::LoudSong;
 using test_support::ModBuilder;
 using test_support::ScratchFolder;
 
@@ -123,25 +127,6 @@ TEST(PlaySession, TimeLimit) {
   ASSERT_TRUE(p.result.ok);
   EXPECT_EQ(p.samples.size(), 22050u);
   EXPECT_EQ(p.rows.size(), 4u);  // rows at 0.12, 0.24, 0.36 and 0.48 s
-}
-
-// Eight channels of a full-scale sine at different pitches and volumes (so that the player's
-// volume table rounds them differently), speed 1: 1.3 s that clip a little where the waves
-// meet.
-ModBuilder LoudSong() {
-  std::vector<std::uint8_t> sine(64);
-  for (int i = 0; i < 64; ++i) {
-    sine[i] = static_cast<std::uint8_t>(
-        static_cast<std::int8_t>(std::lround(127 * std::sin(i * 3.14159265 / 32))));
-  }
-  ModBuilder mod("8CHN", 8);
-  mod.SetSample(1, {32, 0, 64, 0, 32, sine});
-  const int periods[] = {428, 214, 320, 285, 428, 360, 254, 170};
-  const int volumes[] = {24, 23, 20, 18, 16, 15, 13, 12};
-  mod.Orders({0});
-  for (int c = 0; c < 8; ++c) mod.Cell(0, 0, c, 1, periods[c], 0xC, volumes[c]);
-  mod.Cell(0, 1, 0, 0, 0, 0xF, 0x01);
-  return mod;
 }
 
 TEST(PlaySession, ALoudSongClipsAndTheLevelOfTheAdviceDoesNot) {
@@ -380,6 +365,71 @@ TEST(WavWriter, HeaderDescribesTheSamples) {
   EXPECT_EQ(bytes[44 + 5], 0x12);
   EXPECT_EQ(bytes[44 + 10], 0x00);
   EXPECT_EQ(bytes[44 + 11], 0x80);
+}
+
+// On standard output: a file (also one opened at an offset) gets its sizes at the end, where
+// the header starts; a pipe, or a file opened for appending, cannot be written back to and
+// keeps the streaming sizes.
+TEST(WavWriter, StandardOutputGetsTheSizesWhereItCan) {
+  ScratchFolder folder;
+  struct Case {
+    const char* what;
+    int flags;
+    std::string before;  // already in the file
+    std::uint32_t data_size;
+  };
+  const std::vector<machine::StereoSample> samples(1000, {3, -3});
+  for (const Case& c : {Case{"file", O_WRONLY | O_CREAT | O_TRUNC, "", 4000},
+                        Case{"file at an offset", O_WRONLY | O_CREAT | O_TRUNC, "earlier", 4000},
+                        Case{"file appended to", O_WRONLY | O_CREAT | O_APPEND, "", 0xFFFFFFFF},
+                        Case{"pipe", -1, "", 0xFFFFFFFF}}) {
+    std::filesystem::path path = folder.path() / "out.wav";
+    std::filesystem::remove(path);
+    int pipe_ends[2] = {-1, -1};
+    int fd = -1;
+    if (c.flags < 0) {
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      fcntl(pipe_ends[0], F_SETPIPE_SZ, 1 << 20);
+      fd = pipe_ends[1];
+    } else {
+      fd = open(path.c_str(), c.flags, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, c.before.data(), c.before.size()), static_cast<ssize_t>(c.before.size()));
+    }
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    WavWriter writer;
+    writer.OpenStandardOutput(22050);
+    ASSERT_TRUE(writer.Write(samples));
+    std::string error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::string bytes;
+    if (c.flags < 0) {
+      bytes.resize(44 + 4000);
+      ASSERT_EQ(read(pipe_ends[0], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(pipe_ends[0]);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+      ASSERT_TRUE(bytes.starts_with(c.before)) << c.what;
+      bytes = bytes.substr(c.before.size());
+    }
+    ASSERT_EQ(bytes.size(), 44u + 4000u) << c.what;
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < 4; ++i)
+        v |= std::uint32_t{std::uint8_t(bytes[at + i])} << (8 * i);
+      return v;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF") << c.what;
+    EXPECT_EQ(u32(40), c.data_size) << c.what;
+    EXPECT_EQ(u32(4), c.data_size == 0xFFFFFFFF ? 0xFFFFFFFF : 36 + c.data_size) << c.what;
+    EXPECT_EQ(u32(24), 22050u) << c.what;
+  }
 }
 
 }  // namespace
