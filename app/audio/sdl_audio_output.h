@@ -17,7 +17,8 @@ class SdlAudioOutput {
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  // The default device, or nullptr with `error` set when there is none.
+  // The default device, or nullptr with `error` set when there is none. What the sound libraries
+  // print on standard error while the device is opened is kept from the terminal.
   static std::unique_ptr<SdlAudioOutput> Open(std::string& error);
 
   std::uint32_t rate_hz() const { return rate_hz_; }

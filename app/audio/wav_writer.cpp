@@ -1,5 +1,9 @@
 #include "app/audio/wav_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -14,14 +18,15 @@ namespace {
 constexpr std::uint16_t kChannels = 2;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
-constexpr std::uint32_t kHeaderBytes = 44;
+// The sizes of a header whose length is not known: as long as the stream lasts.
+constexpr std::uint32_t kStreamingSize = 0xFFFFFFFF;
 static_assert(sizeof(machine::StereoSample) == kBytesPerFrame);
 
-void Put16(std::array<char, kHeaderBytes>& h, std::size_t at, std::uint16_t v) {
+void Put16(std::array<char, WavWriter::kHeaderBytes>& h, std::size_t at, std::uint16_t v) {
   h[at] = static_cast<char>(v & 0xFF);
   h[at + 1] = static_cast<char>(v >> 8);
 }
-void Put32(std::array<char, kHeaderBytes>& h, std::size_t at, std::uint32_t v) {
+void Put32(std::array<char, WavWriter::kHeaderBytes>& h, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
@@ -29,29 +34,42 @@ void Put32(std::array<char, kHeaderBytes>& h, std::size_t at, std::uint32_t v) {
 
 WavWriter::~WavWriter() {
   std::string ignored;
-  if (out_.is_open()) Close(ignored);
+  if (fd_ >= 0) Close(ignored);
 }
 
 bool WavWriter::Open(const std::filesystem::path& path, std::uint32_t rate_hz, std::string& error) {
-  path_ = path;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  fd_ = fd;
+  owns_fd_ = true;
+  Start(rate_hz);
+  return true;
+}
+
+void WavWriter::OpenStandardOutput(std::uint32_t rate_hz) {
+  fd_ = STDOUT_FILENO;
+  owns_fd_ = false;
+  Start(rate_hz);
+}
+
+void WavWriter::Start(std::uint32_t rate_hz) {
   rate_hz_ = rate_hz;
   samples_ = 0;
   buffered_ = 0;
   failure_ = 0;
-  out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) {
-    error = std::strerror(errno);
-    return false;
-  }
-  WriteHeader(0);
-  Check();  // notes a failure's errno now, before other calls can change it
-  return true;
-}
-
-bool WavWriter::Check() {
-  if (out_.good()) return true;
-  if (failure_ == 0) failure_ = errno != 0 ? errno : EIO;
-  return false;
+  struct stat status {};
+  header_at_ = ::lseek(fd_, 0, SEEK_CUR);
+  // Appending, writes at an offset would land at the end: such a file is written as a stream.
+  int flags = ::fcntl(fd_, F_GETFL);
+  seekable_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && header_at_ >= 0 &&
+              flags >= 0 && (flags & O_APPEND) == 0;
+  // A file gets its sizes at Close; a stream keeps these.
+  std::array<char, kHeaderBytes> header =
+      seekable_ ? Header(36, 0) : Header(kStreamingSize, kStreamingSize);
+  WriteAll(header.data(), header.size());
 }
 
 bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
@@ -75,34 +93,65 @@ bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
     buffered_ += count * kBytesPerFrame;
     samples = samples.subspan(count);
   }
-  return Check();
+  return failure_ == 0;
+}
+
+void WavWriter::WriteAll(const char* bytes, std::size_t count) {
+  while (count > 0 && failure_ == 0) {
+    ssize_t written = ::write(fd_, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failure_ = written < 0 ? errno : EIO;
+      return;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+void WavWriter::WriteAt(const char* bytes, std::size_t count, off_t offset) {
+  while (count > 0 && failure_ == 0) {
+    ssize_t written = ::pwrite(fd_, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failure_ = written < 0 ? errno : EIO;
+      return;
+    }
+    bytes += written;
+    offset += written;
+    count -= static_cast<std::size_t>(written);
+  }
 }
 
 void WavWriter::Flush() {
-  out_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
+  WriteAll(buffer_.get(), buffered_);
   buffered_ = 0;
-  Check();
 }
 
 bool WavWriter::Close(std::string& error) {
   Flush();
-  // A RIFF file cannot describe more than 4 GB of data; longer sound keeps the largest size.
-  std::uint64_t data_bytes = samples_ * kBytesPerFrame;
-  auto limit = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
-  WriteHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, limit)));
-  Check();
-  out_.close();
-  if (!Check()) {
+  if (seekable_) {
+    // A RIFF file cannot describe more than 4 GB of data; longer sound keeps the largest size.
+    std::uint64_t data_bytes = samples_ * kBytesPerFrame;
+    auto limit = std::numeric_limits<std::uint32_t>::max() - std::uint32_t{kHeaderBytes};
+    auto described = static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, limit));
+    std::array<char, kHeaderBytes> header = Header(36 + described, described);
+    WriteAt(header.data(), header.size(), header_at_);
+  }
+  if (owns_fd_ && ::close(fd_) != 0 && failure_ == 0) failure_ = errno;
+  fd_ = -1;
+  if (failure_ != 0) {
     error = std::strerror(failure_);
     return false;
   }
   return true;
 }
 
-void WavWriter::WriteHeader(std::uint32_t data_bytes) {
+std::array<char, WavWriter::kHeaderBytes> WavWriter::Header(std::uint32_t riff_bytes,
+                                                            std::uint32_t data_bytes) const {
   std::array<char, kHeaderBytes> h{};
   std::memcpy(h.data(), "RIFF", 4);
-  Put32(h, 4, 36 + data_bytes);
+  Put32(h, 4, riff_bytes);
   std::memcpy(h.data() + 8, "WAVEfmt ", 8);
   Put32(h, 16, 16);  // PCM format chunk
   Put16(h, 20, 1);
@@ -113,9 +162,7 @@ void WavWriter::WriteHeader(std::uint32_t data_bytes) {
   Put16(h, 34, kBitsPerSample);
   std::memcpy(h.data() + 36, "data", 4);
   Put32(h, 40, data_bytes);
-  out_.seekp(0);
-  out_.write(h.data(), h.size());
-  out_.seekp(0, std::ios::end);
+  return h;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/frontend/app_main.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -27,6 +28,7 @@
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
 #include "app/frontend/wav_output.h"
+#include "app/play/command_line.h"
 #include "app/play/play_command.h"
 #include "machine/machine.h"
 #include "show/driver/show_program.h"
@@ -42,15 +44,26 @@ machine::Picoseconds ToPicoseconds(double seconds) {
   return static_cast<machine::Picoseconds>(seconds * 1e12 + 0.5);
 }
 
-void WriteDosText(std::string_view text) {
+// Whether two descriptors are the same terminal (standard output and error both on it).
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
+
+// The show's DOS text on standard output. When that is the progress line's terminal, the
+// line makes room for it: the text starts at the left, and the line comes back below it.
+void WriteDosText(std::string_view text, ProgressDisplay* same_terminal_progress) {
+  if (same_terminal_progress != nullptr) same_terminal_progress->ClearLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  if (same_terminal_progress != nullptr) same_terminal_progress->TextWritten(text);
 }
 
 // One line: what is wrong, and where the whole story is.
 int Usage(const std::string& command, const std::string& message) {
-  std::cerr << command << ": " << message << " (see " << command << " --help)\n";
-  return kExitBadOptions;
+  return ReportUsageError(command, message);
 }
 
 int Fail(const std::string& message) {
@@ -200,7 +213,12 @@ std::optional<int> RunVerdict(const AppOptions& options, const machine::Machine:
 
 // Runs the show with everything attached; the process exit code.
 int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
-  machine::Machine machine(MakeMachineConfig(options, WriteDosText));
+  // The progress line, once the outputs have one and when it shares the terminal with the
+  // DOS text.
+  ProgressDisplay* progress_beside_text = nullptr;
+  const bool shared_terminal = SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  machine::Machine machine(MakeMachineConfig(
+      options, [&](std::string_view text) { WriteDosText(text, progress_beside_text); }));
   show::ShowProgram program(machine.cpu());
   ShowRunner runner(machine, BoundsFrom(options));
   runner.SetSyncTicksSource([&program] { return program.SyncTicks(); });
@@ -211,6 +229,7 @@ int RunShow(AppOptions& options, std::unique_ptr<LiveShow> live) {
   try {
     RunOutputs outputs;
     AttachOutputs(options, machine.gus() != nullptr, live.get(), program, runner, outputs);
+    if (shared_terminal) progress_beside_text = outputs.progress.get();
     std::signal(SIGPIPE, SIG_IGN);
     machine::Machine::RunResult result =
         runner.Run([&program](machine::Cpu&, machine::Registers& start) { program.Main(start); });
@@ -245,15 +264,9 @@ int RunPlonderijk(int argc, char** argv) {
   AppOptions options;
   CLI::App cli("plonderijk", "plonderijk");
   AddOptions(cli, options);
+  AddVersionFlag(cli);
   PlayCommand play(cli);
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << (play.Chosen() ? cli.get_subcommand("play")->help() : cli.help());
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    return Usage(play.Chosen() ? "plonderijk play" : "plonderijk", error.what());
-  }
+  if (std::optional<int> done = ParseCommandLine(cli, argc, argv)) return *done;
   if (play.Chosen()) return play.Run();
   if (auto problem = CheckOptions(options)) return Usage("plonderijk", *problem);
 

@@ -143,13 +143,23 @@ bool ModuleSession::LoadModule(machine::Cpu&, show::Player& player, std::uint16_
     result_.error = "the module has no channels (its tag is 00CH)";
     return false;
   }
+  if (options_.start_order >= data.SongLength) {
+    result_.error =
+        fmt::format("--start {} is past the song, which has {} order positions (0 to {})",
+                    options_.start_order, data.SongLength, data.SongLength - 1);
+    result_.bad_options = true;
+    return false;
+  }
   return true;
 }
 
 void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
-  player.PlayerSetMasterVolume(64);
-  machine_->gus()->TakeOutput(blocks_);  // the silence of the load is not part of the song
+  player.PlayerSetMasterVolume(static_cast<std::uint8_t>(options_.volume));
+  machine::Gus& card = *machine_->gus();
+  card.TakeOutput(blocks_);  // the silence of the load is not part of the song
   blocks_.clear();
+  card.ResetOutputLevels();
+  heard_ = options_.start_order == 0;
   double limit_s = options_.seconds.value_or(kLongestSongSeconds);
   auto limit = static_cast<std::uint64_t>(limit_s * sink_.rate_hz());
   result_.end_reason = options_.seconds ? fmt::format("{} seconds played", limit_s)
@@ -167,6 +177,7 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
       break;
     }
   }
+  result_.levels = card.OutputLevels();
   player.PlayerStopClock();
   player.PlayerFree();
   Pump();
@@ -177,17 +188,48 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
 void ModuleSession::OnRow(const show::RowEvent& row, const show::PlayerData& data,
                           machine::Memory& memory) {
   Pump();
+  if (!heard_ && !ReachesTheStart(row, data, memory)) return;
   std::optional<SongEnd::Verdict> verdict = song_end_.OnRow(row, data, memory);
-  if (verdict && position_ + SamplesForTicks(data, verdict->ticks_to_play) < *end_) {
-    end_ = position_ + SamplesForTicks(data, verdict->ticks_to_play);
-    result_.end_reason = "end of the song: " + verdict->reason;
+  if (verdict) {
+    ++ends_;
+    // At the end the player goes on as the module says (to order position 0, or back where a
+    // jump leads); another pass begins with this row. After speed 0 it would only hold a row.
+    if (ends_ < options_.loops && data.Speed != 0) {
+      song_end_ = SongEnd();
+      song_end_.OnRow(row, data, memory);
+    } else if (position_ + SamplesForTicks(data, verdict->ticks_to_play) < *end_) {
+      end_ = position_ + SamplesForTicks(data, verdict->ticks_to_play);
+      result_.end_reason = "end of the song: " + verdict->reason;
+      if (options_.loops > 1) result_.end_reason += fmt::format(" (pass {})", ends_);
+    }
   }
   if (position_ < *end_) observer_.OnRow({position_, row.OrderPosition, row.Row, row.Pattern});
+}
+
+bool ModuleSession::ReachesTheStart(const show::RowEvent& row, const show::PlayerData& data,
+                                    machine::Memory& memory) {
+  if (row.OrderPosition == options_.start_order) {
+    // The sound begins with this row, the player's state (speed, tempo, notes still
+    // sounding) as the song has made it so far.
+    heard_ = true;
+    song_end_ = SongEnd();
+    machine_->gus()->ResetOutputLevels();
+    return true;
+  }
+  if (std::optional<SongEnd::Verdict> verdict = song_end_.OnRow(row, data, memory)) {
+    result_.error = fmt::format("--start {}: the song never plays order position {} ({})",
+                                options_.start_order, options_.start_order, verdict->reason);
+    result_.bad_options = true;
+  }
+  return false;
 }
 
 void ModuleSession::Pump() {
   blocks_.clear();
   machine_->gus()->TakeOutput(blocks_);
+  // Before the start position the sound is made (the player's state depends on it) but not
+  // heard.
+  if (!heard_) return;
   std::uint32_t out_rate = sink_.rate_hz();
   for (const machine::AudioBlock& block : blocks_) {
     // The card's exact rate is numerator / denominator Hz.

@@ -10,6 +10,7 @@
 #include "app/play/play_options.h"
 #include "app/play/song_end.h"
 #include "app/play/sound_sink.h"
+#include "machine/gus/output_levels.h"
 #include "machine/machine.h"
 #include "show/player/player.h"
 
@@ -34,15 +35,21 @@ class SessionObserver {
 
 struct SessionResult {
   bool ok = false;
-  std::string error;       // when not ok: what was wrong with the module or the output
-  std::string end_reason;  // when ok: why playing stopped
+  std::string error;         // when not ok: what was wrong with the module or the output
+  std::string end_reason;    // when ok: why playing stopped
+  bool bad_options = false;  // the error is about the options (--start), not the module
   std::uint64_t samples = 0;
+  // The card's output while the song was heard: how much of it the 16-bit output clipped.
+  machine::gus::OutputLevels levels;
 };
 
 // Plays one module file on a machine of its own through the show's player: the file is put
-// into the machine's DOS folder, a small program loads it (PlayerInit, PlayerLoad, master
-// volume 64) and starts the player clock on the PC timer, and the card's sound goes to the
-// sink until the song ends, the time limit passes or the caller asks to stop.
+// into the machine's DOS folder, a small program loads it (PlayerInit, PlayerLoad, the
+// master volume as asked, 64 as the show) and starts the player clock on the PC timer, and
+// the card's sound goes to the sink until the song ends (the end passed `loops` - 1 times),
+// the time limit passes or the caller asks to stop. With a start position the song plays
+// from its beginning unheard until that position's first row, so that speed, tempo and the
+// notes still sounding are what the song makes them there.
 class ModuleSession {
  public:
   ModuleSession(const PlayOptions& options, SoundSink& sink, SessionObserver& observer,
@@ -55,6 +62,10 @@ class ModuleSession {
   bool LoadModule(machine::Cpu& cpu, show::Player& player, std::uint16_t psp);
   void PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player);
   void OnRow(const show::RowEvent& row, const show::PlayerData& data, machine::Memory& memory);
+  // While the start position is not reached: whether this row reaches it (an error when the
+  // song ends first).
+  bool ReachesTheStart(const show::RowEvent& row, const show::PlayerData& data,
+                       machine::Memory& memory);
   // Takes the card's sound made so far, converts it and writes it, up to the end if set.
   void Pump();
   void WriteConverted();
@@ -75,6 +86,8 @@ class ModuleSession {
   std::uint64_t carry_rate_denominator_ = 0;
   std::uint64_t written_ = 0;
   std::optional<std::uint64_t> end_;
+  bool heard_ = false;  // the start position has been reached
+  int ends_ = 0;        // song ends so far
   SessionResult result_;
 };
 

@@ -1,7 +1,9 @@
 #include "app/play/play_command.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,16 +12,17 @@
 #include "app/common/output_names.h"
 #include "app/common/staged_file.h"
 #include "app/common/stop_signals.h"
+#include "app/play/command_line.h"
 #include "app/play/flac_encoder.h"
 #include "app/play/module_session.h"
 #include "app/play/play_report.h"
 #include "app/play/sound_sink.h"
+#include "app/play/volume_advice.h"
 
 namespace app {
 
 namespace {
 
-constexpr int kExitBadOptions = 2;
 constexpr int kExitFailed = 1;
 // The longest sound --seconds asks for: a day.
 constexpr double kLongestSeconds = 86400;
@@ -30,18 +33,87 @@ int Fail(const PlayOptions& options, const std::string& message) {
 }
 
 int Usage(const std::string& message) {
-  fmt::print(stderr, "plonderijk play: {} (see plonderijk play --help)\n", message);
-  return kExitBadOptions;
+  return ReportUsageError("plonderijk play", message);
 }
 
 // The output files may replace neither the module nor each other.
 std::optional<std::string> ClashingOutputs(const PlayOptions& options) {
   std::vector<NamedFile> inputs = {{"the module it plays", options.module_file}};
   std::vector<NamedFile> outputs;
-  if (options.wav_file) outputs.push_back({"--wav", *options.wav_file});
+  if (options.wav_file && !options.WavToStandardOutput()) {
+    outputs.push_back({"--wav", *options.wav_file});
+  }
   if (options.flac_file) outputs.push_back({"--flac", *options.flac_file});
   if (options.rows_file) outputs.push_back({"--rows", *options.rows_file});
   return OutputClash(inputs, outputs);
+}
+
+// A sink that keeps nothing, for playing a song again only to hear how loud it is.
+class DiscardingSink : public SoundSink {
+ public:
+  explicit DiscardingSink(std::uint32_t rate_hz) : rate_hz_(rate_hz) {}
+  std::uint32_t rate_hz() const override { return rate_hz_; }
+  bool Write(std::span<const machine::StereoSample>) override { return true; }
+  bool Finish(std::string&) override { return true; }
+
+ private:
+  std::uint32_t rate_hz_;
+};
+
+// The highest level at which what was played clips nothing: the estimate from the loudest sum
+// (safe, but the least shrinking channel volume makes it cautious) and the levels between it
+// and the level played, halved, each checked by playing the same stretch again unheard at
+// that level (a fraction of a second for a song of some minutes). Nothing when no level was
+// found clean, or when a second signal asks to give up.
+std::optional<int> CheckedLevel(const PlayOptions& options, const SessionResult& played,
+                                std::uint32_t rate_hz, const StopSignals& signals) {
+  PlayOptions again = options;
+  again.wav_file.reset();
+  again.flac_file.reset();
+  again.rows_file.reset();
+  again.seconds = static_cast<double>(played.samples) / rate_hz;
+  // Whether the stretch clips nothing at `level`; the peak heard there.
+  auto clean = [&](int level, double& peak) -> std::optional<bool> {
+    again.volume = level;
+    DiscardingSink sink(rate_hz);
+    SessionObserver nobody;
+    ModuleSession session(again, sink, nobody, [&signals] { return signals.GiveUpRequested(); });
+    SessionResult result = session.Run();
+    if (!result.ok || signals.GiveUpRequested()) return std::nullopt;
+    peak = result.levels.peak;
+    return result.levels.clipped == 0;
+  };
+  // The estimate, lowered while it clips (the sums of voices can add up differently).
+  std::optional<int> low = LevelWithoutClipping(options.volume, played.levels.peak);
+  int high = options.volume;  // clips
+  for (int check = 0; low; ++check) {
+    double peak = 0;
+    std::optional<bool> ok = clean(*low, peak);
+    if (!ok || check == 4) return std::nullopt;
+    if (*ok) break;
+    high = *low;
+    low = LevelWithoutClipping(*low, peak);
+  }
+  if (!low) return std::nullopt;
+  while (high - *low > 1) {
+    int middle = (*low + high) / 2;
+    double peak = 0;
+    std::optional<bool> ok = clean(middle, peak);
+    if (!ok) return low;
+    (*ok ? *low : high) = middle;
+  }
+  return low;
+}
+
+// One warning when the card's output clipped more than a trace, with a level that does not.
+void WarnOfClipping(const PlayOptions& options, const SessionResult& played, std::uint32_t rate_hz,
+                    const StopSignals& signals) {
+  const machine::gus::OutputLevels& levels = played.levels;
+  if (!ClippingWarning(levels, std::nullopt)) return;
+  std::optional<int> level = CheckedLevel(options, played, rate_hz, signals);
+  if (auto warning = ClippingWarning(levels, level)) {
+    fmt::print(stderr, "plonderijk play: warning: {}\n", *warning);
+  }
 }
 
 }  // namespace
@@ -52,7 +124,8 @@ PlayCommand::PlayCommand(CLI::App& cli) {
       ->required()
       ->check(CLI::ExistingFile);
   command_->add_option("--wav", options_.wav_file,
-                       "Write the sound to this WAV file instead of playing it");
+                       "Write the sound to this WAV file instead of playing it; - for standard "
+                       "output (not a terminal)");
   command_->add_option("--flac", options_.flac_file,
                        "Write the sound to this FLAC file (through ffmpeg)");
   command_->add_option("--seconds", options_.seconds, "Stop after this many seconds (up to 86400)")
@@ -64,7 +137,24 @@ PlayCommand::PlayCommand(CLI::App& cli) {
                    "Sample rate of the WAV or FLAC file, 8000 to 192000")
       ->transform(WholeNumber(8000, 192000))
       ->capture_default_str();
+  command_
+      ->add_option("--volume", options_.volume,
+                   "The player's master volume, 0 to 64, as the show sets it (64)")
+      ->type_name("LEVEL")
+      ->transform(WholeNumber(0, 64));
+  command_
+      ->add_option("--loop", options_.loops,
+                   "Play the song N times: at its end the player goes on as the module says "
+                   "(back to position 0, or where a jump leads), 1 to 1000")
+      ->type_name("N")
+      ->transform(WholeNumber(1, 1000));
+  command_
+      ->add_option("--start", options_.start_order,
+                   "Begin the sound at this order position (the song before it plays unheard)")
+      ->type_name("ORDER")
+      ->transform(WholeNumber(0, 127));
   command_->add_flag("-q,--quiet", options_.quiet, "Print nothing but errors");
+  AddVersionFlag(*command_);
 }
 
 int PlayCommand::Run() const {
@@ -73,6 +163,11 @@ int PlayCommand::Run() const {
 
 int RunPlay(const PlayOptions& options) {
   if (options.wav_file && options.flac_file) return Usage("choose one of --wav and --flac");
+  if (options.WavToStandardOutput() && isatty(STDOUT_FILENO)) {
+    return Usage(
+        "--wav - writes the sound to standard output, which is a terminal; send it "
+        "to a file or a program (--wav - > out.wav)");
+  }
   if (auto clash = ClashingOutputs(options)) return Usage(*clash);
 
   // From here a signal stops the run rather than the process, so that no temporary stays.
@@ -80,14 +175,20 @@ int RunPlay(const PlayOptions& options) {
   // Files go to temporary names first: a run that fails leaves the earlier ones as they were.
   std::string error;
   std::optional<StagedFile> sound_file;
-  if (options.wav_file || options.flac_file) {
+  if ((options.wav_file && !options.WavToStandardOutput()) || options.flac_file) {
     auto staged = StagedFile::Create(options.wav_file ? *options.wav_file : *options.flac_file);
     if (!staged) return Fail(options, staged.error());
     sound_file = std::move(*staged);
   }
   std::unique_ptr<SoundSink> sink;
   bool live = false;
-  if (options.wav_file) {
+  if (options.WavToStandardOutput()) {
+    auto wav = std::make_unique<WavSink>(options.file_rate_hz);
+    wav->OpenStandardOutput();
+    // A reader that goes away must show as an error, not end this process.
+    std::signal(SIGPIPE, SIG_IGN);
+    sink = std::move(wav);
+  } else if (options.wav_file) {
     auto wav = std::make_unique<WavSink>(options.file_rate_hz);
     if (!wav->Open(*sound_file, error)) return Fail(options, error);
     sink = std::move(wav);
@@ -97,11 +198,20 @@ int RunPlay(const PlayOptions& options) {
     sink = std::move(flac);
   } else {
     std::unique_ptr<SdlAudioOutput> device = SdlAudioOutput::Open(error);
-    if (!device) return Fail(options, error + "; write a file instead with --wav OUT.wav");
+    if (!device) {
+      // Not the module's fault: no file name in front.
+      fmt::print(stderr,
+                 "plonderijk play: {}; write the sound to a file instead (--wav OUT.wav) or "
+                 "to a player (--wav - | aplay)\n",
+                 error);
+      return kExitFailed;
+    }
     sink = std::make_unique<DeviceSink>(std::move(device));
     live = true;
   }
-  PlayReport report(sink->rate_hz(), live, options.quiet);
+  // With the sound on standard output, what play has to say goes to standard error.
+  PlayReport report(sink->rate_hz(), live, options.quiet,
+                    options.WavToStandardOutput() ? stderr : stdout);
   if (options.rows_file && !report.OpenRowsFile(*options.rows_file, error)) {
     return Fail(options, error);
   }
@@ -112,12 +222,13 @@ int RunPlay(const PlayOptions& options) {
     fmt::print(stderr, "plonderijk play: interrupted again; nothing written\n");
     return signals.ExitCode();
   }
-  if (!result.ok) return Fail(options, result.error);
+  if (!result.ok) return result.bad_options ? Usage(result.error) : Fail(options, result.error);
   if (!report.CloseRowsFile(error)) return Fail(options, error);
   if (sound_file) {
     if (auto committed = sound_file->Commit(); !committed) return Fail(options, committed.error());
   }
   if (!report.CommitRowsFile(error)) return Fail(options, error);
+  if (!options.quiet) WarnOfClipping(options, result, sink->rate_hz(), signals);
   return signals.ExitCode();
 }
 

@@ -19,9 +19,11 @@ class PlayCommand {
   PlayCommand& operator=(const PlayCommand&) = delete;
 
   bool Chosen() const { return command_->parsed(); }
-  // Plays as asked; the process exit code: 0 played, 1 a bad module or an output that could
-  // not be written, 2 bad options, 128 + the signal's number when a signal stopped it (the
-  // files then hold the sound so far). A failed run leaves earlier files as they were.
+  // Plays as asked; the process exit code: 0 played, 1 a bad module, no sound device or an
+  // output that could not be written, 2 bad options (also a --start the song never plays),
+  // 128 + the signal's number when a signal stopped it (the files then hold the sound so
+  // far). A failed run leaves earlier files as they were. Clipping of the card's output is
+  // warned of on standard error, with the highest level that clips nothing.
   int Run() const;
 
  private:

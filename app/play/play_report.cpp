@@ -24,11 +24,12 @@ std::string SongName(const show::PlayerData& data) {
 
 }  // namespace
 
-PlayReport::PlayReport(std::uint32_t rate_hz, bool live, bool quiet)
+PlayReport::PlayReport(std::uint32_t rate_hz, bool live, bool quiet, std::FILE* text)
     : rate_hz_(rate_hz),
       live_(live),
       show_status_(!quiet && isatty(STDERR_FILENO)),
-      quiet_(quiet) {}
+      quiet_(quiet),
+      text_(text) {}
 
 bool PlayReport::OpenRowsFile(const std::filesystem::path& path, std::string& error) {
   auto opened = TextOutputFile::Open(path);
@@ -64,10 +65,10 @@ void PlayReport::OnLoaded(const show::PlayerData& data) {
   }
   // The 8-bit PatternCount reads 0 for 256 patterns; the tracks say how many there are.
   int patterns = data.ChannelCount != 0 ? data.TrackCount / data.ChannelCount : data.PatternCount;
-  fmt::print("{}  ({} channels, {} positions, {} patterns, {} samples){}\n",
+  fmt::print(text_, "{}  ({} channels, {} positions, {} patterns, {} samples){}\n",
              name.empty() ? "(no name)" : "\"" + name + "\"", data.ChannelCount, data.SongLength,
              patterns, samples, live_ ? "  Ctrl+C stops" : "");
-  std::fflush(stdout);
+  std::fflush(text_);
 }
 
 void PlayReport::OnRow(const PlayedRow& row) {
@@ -85,7 +86,7 @@ void PlayReport::OnRow(const PlayedRow& row) {
 void PlayReport::Finish(const SessionResult& result) {
   if (status_shown_) fmt::print(stderr, "\r{:60}\r", "");
   if (!quiet_ && result.ok) {
-    fmt::print("{} ({})\n", result.end_reason, Time(result.samples));
+    fmt::print(text_, "{} ({})\n", result.end_reason, Time(result.samples));
   }
 }
 

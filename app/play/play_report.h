@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,9 @@ namespace app {
 // row as it plays (on a terminal, one line rewritten in place), and the rows file.
 class PlayReport : public SessionObserver {
  public:
-  PlayReport(std::uint32_t rate_hz, bool live, bool quiet);
+  // The song's name and the end go to `text` (standard output, or standard error when the
+  // sound goes to standard output); the row display goes to standard error on a terminal.
+  PlayReport(std::uint32_t rate_hz, bool live, bool quiet, std::FILE* text = stdout);
 
   // False with `error` set when the rows file cannot be created. It is written under a
   // temporary name: CloseRowsFile completes it, CommitRowsFile puts it in place.
@@ -34,6 +37,7 @@ class PlayReport : public SessionObserver {
   bool live_;
   bool show_status_;
   bool quiet_;
+  std::FILE* text_;
   int song_length_ = 0;
   std::optional<TextOutputFile> rows_;
   std::chrono::steady_clock::time_point last_status_{};

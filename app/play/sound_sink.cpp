@@ -16,6 +16,11 @@ bool WavSink::Open(const StagedFile& file, std::string& error) {
   return false;
 }
 
+void WavSink::OpenStandardOutput() {
+  target_ = "standard output";
+  writer_.OpenStandardOutput(rate_hz_);
+}
+
 bool WavSink::Finish(std::string& error) {
   if (writer_.Close(error)) return true;
   error = CannotWrite(target_, error);

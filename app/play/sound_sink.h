@@ -29,6 +29,8 @@ class WavSink : public SoundSink {
  public:
   explicit WavSink(std::uint32_t rate_hz) : rate_hz_(rate_hz) {}
   bool Open(const StagedFile& file, std::string& error);
+  // Standard output: a file's header is completed at the end, a pipe's says "streaming".
+  void OpenStandardOutput();
   std::uint32_t rate_hz() const override { return rate_hz_; }
   bool Write(std::span<const machine::StereoSample> samples) override {
     return writer_.Write(samples);

@@ -8,6 +8,7 @@
 #include "machine/gus/card_memory.h"
 #include "machine/gus/mix_run.h"
 #include "machine/gus/output_clock.h"
+#include "machine/gus/output_levels.h"
 #include "machine/gus/timers.h"
 #include "machine/gus/voice.h"
 #include "machine/io_bus.h"
@@ -42,6 +43,9 @@ class Gus : public IoDevice {
   void TakeOutput(std::vector<AudioBlock>& out);
   // Current output rate: 617400 / max(14, active voices).
   std::uint32_t OutputRateHz() const { return clock_.RateHz(); }
+  // Loudness of everything rendered since power-on or the last ResetOutputLevels.
+  const gus::OutputLevels& OutputLevels() const { return levels_; }
+  void ResetOutputLevels() { levels_ = {}; }
 
   std::uint16_t BasePort() const { return base_; }
   int ActiveVoices() const { return clock_.Voices(); }
@@ -91,6 +95,7 @@ class Gus : public IoDevice {
   gus::Timers timers_;
   gus::OutputClock clock_;
   std::vector<AudioBlock> pending_;
+  gus::OutputLevels levels_;
   gus::MixTarget mix_target_ = gus::FastestMixTarget();
 
   std::uint8_t mix_control_ = 0x0B;  // line out off, latches on, as after power-on

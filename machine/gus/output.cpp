@@ -1,8 +1,10 @@
-// The card's output: voices mixed into exact sums, saturated to 16-bit stereo.
+// The card's output: voices mixed into exact sums, saturated to 16-bit stereo, with a count of
+// the samples saturated.
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "machine/gus/gains.h"
 #include "machine/gus/gus.h"
@@ -22,21 +24,48 @@ std::int16_t Saturate(double sum) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767));
 }
 
-// The same for a run of sums, two output samples at a time. A sum is below 2^45 in magnitude,
-// so sum * 2^-24 + 2^22 is exact and positive, and truncating it rounds down.
-void SaturateSums(const double* left, const double* right, int count, StereoSample* out) {
+// Sums at or beyond these do not fit the 16-bit output: after the shift they would lie
+// outside -32768..32767.
+constexpr double kClipAbove = 0x1p15 * 0x1p24;
+constexpr double kClipBelow = -0x1p15 * 0x1p24;
+
+// The same for a run of sums, two output samples at a time; returns the largest |sum|. A sum
+// is below 2^45 in magnitude, so sum * 2^-24 + 2^22 is exact and positive, and truncating it
+// rounds down.
+double SaturateSums(const double* left, const double* right, int count, StereoSample* out) {
   static_assert(sizeof(StereoSample) == 2 * sizeof(std::int16_t));
   const __m128d scale = _mm_set1_pd(0x1p-24);
   const __m128d bias = _mm_set1_pd(0x1p22);
   const __m128i unbias = _mm_set1_epi32(1 << 22);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  __m128d peak = _mm_setzero_pd();
   int i = 0;
   for (; i + 2 <= count; i += 2) {
-    __m128i l = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(left + i), scale), bias));
-    __m128i r = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(right + i), scale), bias));
+    const __m128d l_sums = _mm_loadu_pd(left + i);
+    const __m128d r_sums = _mm_loadu_pd(right + i);
+    peak =
+        _mm_max_pd(peak, _mm_max_pd(_mm_and_pd(l_sums, magnitude), _mm_and_pd(r_sums, magnitude)));
+    __m128i l = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(l_sums, scale), bias));
+    __m128i r = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(r_sums, scale), bias));
     __m128i values = _mm_sub_epi32(_mm_unpacklo_epi32(l, r), unbias);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(values, values));
   }
-  for (; i < count; ++i) out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
+  alignas(16) std::array<double, 2> lanes;
+  _mm_store_pd(lanes.data(), peak);
+  double largest = std::max(lanes[0], lanes[1]);
+  for (; i < count; ++i) {
+    out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
+    largest = std::max({largest, std::abs(left[i]), std::abs(right[i])});
+  }
+  return largest;
+}
+
+// Samples of a run with a side whose sum the output saturated.
+std::uint64_t ClippedSamples(const double* left, const double* right, int count) {
+  auto clips = [](double sum) { return sum >= kClipAbove || sum < kClipBelow; };
+  std::uint64_t clipped = 0;
+  for (int i = 0; i < count; ++i) clipped += (clips(left[i]) || clips(right[i])) ? 1 : 0;
+  return clipped;
 }
 }  // namespace
 
@@ -81,7 +110,13 @@ void Gus::Render(std::uint64_t count) {
       gus::MixVoice(voices_[v], {memory_.Data(), left.data(), right.data(), mix_target_}, chunk);
     }
     if (audible) {
-      SaturateSums(left.data(), right.data(), chunk, out.data());
+      double largest = SaturateSums(left.data(), right.data(), chunk, out.data());
+      // Clipping is rare: only a chunk that reaches full scale is looked at sample by sample.
+      if (largest >= -kClipBelow) {
+        levels_.clipped += ClippedSamples(left.data(), right.data(), chunk);
+      }
+      levels_.peak = std::max(levels_.peak, largest * 0x1p-24);
+      levels_.samples += static_cast<std::uint64_t>(chunk);
       samples.insert(samples.end(), out.begin(), out.begin() + chunk);
     } else {
       samples.resize(samples.size() + static_cast<std::size_t>(chunk));

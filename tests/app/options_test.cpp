@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,15 @@ TEST(Options, BadOptionsExitWithTwoAndOneLine) {
            {"play", module, "--rate", "7999"},
            {"play", module, "--rate", "44100.5"},
            {"play", module, "--wav", "a.wav", "--flac", "a.flac"},
+           {"play", module, "--volume", "65"},
+           {"play", module, "--volume", "-1"},
+           {"play", module, "--volume", "32.5"},
+           {"play", module, "--loop", "0"},
+           {"play", module, "--loop", "1001"},
+           {"play", module, "--start", "-1"},
+           {"play", module, "--start", "128"},
+           {"play", module, "--start", "38", "--wav", "/dev/null"},  // the song has 38 positions
+           {"play"},
        }) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunWith(args), 2) << args[0] << " " << args.back();
@@ -83,6 +96,31 @@ TEST(Options, RangesAreTakenToTheirEnds) {
   EXPECT_EQ(options.fps, 1.0);
   EXPECT_EQ(options.to_seconds, 0.001);
   EXPECT_EQ(options.escape_at_seconds, 86400.0);
+}
+
+// The WAV is not written to a terminal; nothing else happens.
+TEST(Options, WavToATerminalIsRefused) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(screen, 0);
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  dup2(screen, STDOUT_FILENO);
+  testing::internal::CaptureStderr();
+  int code =
+      RunWith({"play", std::string(PLONDERIJK_TEST_DATA_DIR) + "/zmr-plon.dat", "--wav", "-"});
+  std::string err = testing::internal::GetCapturedStderr();
+  dup2(saved, STDOUT_FILENO);
+  for (int fd : {saved, screen, terminal}) close(fd);
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(
+      err.starts_with("plonderijk play: --wav - writes the sound to standard output, which "
+                      "is a terminal"))
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(Options, HelpExitsWithZero) {

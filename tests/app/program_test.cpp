@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/common/child_process.h"
 #include "show/driver/show_sequence.h"
 #include "tests/app/run_program.h"
+#include "tests/module/mod_builder.h"
+#include "tests/player/play/loud_song.h"
 
 namespace app {
 namespace {
@@ -19,8 +26,26 @@ using test::Fresh;
 using test::Lines;
 using test::ReadAll;
 using test::Result;
+using test::RunningProgram;
 using test::RunProgram;
+using test_support::LoudSong;
+using test_support::ModBuilder;
 namespace fs = std::filesystem;
+
+void WriteModule(const fs::path& path, const ModBuilder& mod) {
+  std::vector<std::uint8_t> bytes = mod.Build();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A little-endian 32-bit field of a file's bytes.
+std::uint32_t Field32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= std::uint32_t{std::uint8_t(bytes[at + i])} << (8 * i);
+  return value;
+}
 
 const std::string kNoCardBox =
     "╔═─·\n"
@@ -192,6 +217,74 @@ TEST(Program, WithoutFfmpegSaysSoAndSuggestsTheOthers) {
   EXPECT_NE(result.err.find("--wav"), std::string::npos);
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(fs::exists(folder / "plonderijk.mp4"));
+}
+
+TEST(Program, VersionIsOneLineForBothCommands) {
+  fs::path folder = Fresh("version");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"play", "--version"}}) {
+    Result result = RunProgram(folder, args);
+    EXPECT_EQ(result.exit_code, 0) << args.size();
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("plonderijk [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// The card's output clips: one warning names a level, at which nothing clips, and one level
+// more clips again: the highest clean level.
+TEST(Program, PlayWarnsOfClippingWithTheHighestLevelThatDoesNot) {
+  fs::path folder = Fresh("play-clipping");
+  WriteModule(folder / "loud.mod", LoudSong());
+  Result loud = RunProgram(folder, {"play", "loud.mod", "--wav", "loud.wav"});
+  ASSERT_EQ(loud.exit_code, 0) << loud.err;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(
+      loud.err, match,
+      std::regex("warning: the card's output clipped on [0-9.]+% of the samples .*--volume "
+                 "([0-9]+) clips nothing\n")))
+      << loud.err;
+  EXPECT_EQ(Lines(loud.err).size(), 1u) << loud.err;
+  const std::string level = match[1];
+  Result clean = RunProgram(folder, {"play", "loud.mod", "--wav", "clean.wav", "--volume", level});
+  ASSERT_EQ(clean.exit_code, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
+  Result louder = RunProgram(folder, {"play", "loud.mod", "--wav", "louder.wav", "--volume",
+                                      std::to_string(std::stoi(level) + 1)});
+  EXPECT_NE(louder.err.find("warning: the card's output clipped"), std::string::npos);
+}
+
+// Ctrl+C ends play with 130 and a complete WAV: a file, or standard output redirected to one.
+TEST(Program, PlayStoppedByCtrlCLeavesACompleteWav) {
+  ModBuilder long_song = LoudSong();
+  long_song.Orders(std::vector<std::uint8_t>(128, 0)).Cell(0, 1, 0, 0, 0, 0xF, 0x1F);
+  for (bool to_standard_output : {false, true}) {
+    fs::path folder = Fresh(to_standard_output ? "play-ctrl-c-stdout" : "play-ctrl-c");
+    WriteModule(folder / "long.mod", long_song);
+    fs::path wav = to_standard_output ? folder / "out.txt" : folder / "long.wav";
+    RunningProgram play(folder, {"play", "long.mod", "--wav", to_standard_output ? "-" : "long.wav",
+                                 "--volume", "16"});
+    // Until sound is written: the file itself, or the temporary beside it.
+    for (bool written = false; !written && play.Running();) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::error_code ignored;
+        bool sound = to_standard_output ? name == "out.txt" : name.starts_with(".long.partial-");
+        written = written || (sound && fs::file_size(entry.path(), ignored) > 44 + 4096);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(play.Running()) << "the song ended before it was stopped";
+    play.SignalGroup(SIGINT);
+    Result result = play.Wait();
+    EXPECT_EQ(result.exit_code, 130) << result.err;
+    std::string bytes = to_standard_output ? result.out : test::ReadAll(wav);
+    ASSERT_GT(bytes.size(), 44u + 4096);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(Field32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(Field32(bytes, 40), bytes.size() - 44);
+    EXPECT_EQ((bytes.size() - 44) % 4, 0u);
+  }
 }
 
 }  // namespace

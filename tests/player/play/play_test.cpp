@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <soxr.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -11,12 +13,15 @@
 #include "app/audio/resampler.h"
 #include "app/audio/wav_writer.h"
 #include "app/play/module_session.h"
+#include "app/play/volume_advice.h"
 #include "tests/module/mod_builder.h"
+#include "tests/player/play/loud_song.h"
 #include "tests/player/player_machine.h"
 
 namespace app {
 namespace {
 
+using test_support::LoudSong;
 using test_support::ModBuilder;
 using test_support::ScratchFolder;
 
@@ -44,16 +49,21 @@ struct Played {
 };
 
 Played Play(const ScratchFolder& folder, const std::vector<std::uint8_t>& bytes,
-            std::optional<double> seconds = std::nullopt) {
+            PlayOptions options) {
   folder.Write("song.mod", bytes);
-  PlayOptions options;
   options.module_file = folder.path() / "song.mod";
-  options.seconds = seconds;
   MemorySink sink;
   RowLog log;
   ModuleSession session(options, sink, log);
   Played played{session.Run(), log.rows, sink.samples};
   return played;
+}
+
+Played Play(const ScratchFolder& folder, const std::vector<std::uint8_t>& bytes,
+            std::optional<double> seconds = std::nullopt) {
+  PlayOptions options;
+  options.seconds = seconds;
+  return Play(folder, bytes, options);
 }
 
 ModBuilder Song() {
@@ -117,6 +127,118 @@ TEST(PlaySession, TimeLimit) {
   ASSERT_TRUE(p.result.ok);
   EXPECT_EQ(p.samples.size(), 22050u);
   EXPECT_EQ(p.rows.size(), 4u);  // rows at 0.12, 0.24, 0.36 and 0.48 s
+}
+
+TEST(PlaySession, ALoudSongClipsAndTheLevelOfTheAdviceDoesNot) {
+  ScratchFolder folder;
+  Played loud = Play(folder, LoudSong().Build());
+  ASSERT_TRUE(loud.result.ok) << loud.result.error;
+  const machine::gus::OutputLevels& levels = loud.result.levels;
+  EXPECT_NEAR(static_cast<double>(levels.samples), static_cast<double>(loud.samples.size()), 1500);
+  EXPECT_GT(static_cast<double>(levels.clipped), 0.005 * static_cast<double>(levels.samples));
+  EXPECT_GT(levels.peak, 32768);
+  // The count is of the card's saturation: the clipped samples show full scale (the card's
+  // count also holds the few it made past the end of the sound).
+  std::uint64_t full_scale = 0;
+  for (const machine::StereoSample& s : loud.samples) {
+    full_scale += (s.left == 32767 || s.left == -32768 || s.right == 32767 || s.right == -32768);
+  }
+  EXPECT_NEAR(static_cast<double>(full_scale), static_cast<double>(levels.clipped),
+              0.05 * static_cast<double>(levels.clipped));
+  ASSERT_TRUE(ClippingWarning(levels, 50).has_value());
+  EXPECT_NE(ClippingWarning(levels, 50)->find("--volume 50"), std::string::npos);
+
+  std::optional<int> level = LevelWithoutClipping(64, levels.peak);
+  ASSERT_TRUE(level.has_value());
+  EXPECT_GT(*level, 32);
+  PlayOptions options;
+  options.volume = *level;
+  Played quieter = Play(folder, LoudSong().Build(), options);
+  ASSERT_TRUE(quieter.result.ok);
+  EXPECT_EQ(quieter.result.levels.clipped, 0u);
+  EXPECT_LT(quieter.result.levels.peak, 32768);
+  EXPECT_FALSE(ClippingWarning(quieter.result.levels, std::nullopt).has_value());
+}
+
+// Halving the level halves a volume table entry's linear value exactly: one exponent step of
+// the card, so every gain halves and the sound is the same at half the amplitude.
+TEST(PlaySession, VolumeThirtyTwoPlaysAtHalfTheAmplitude) {
+  ScratchFolder folder;
+  Played full = Play(folder, Song().Build(), 1.0);
+  PlayOptions options;
+  options.seconds = 1.0;
+  options.volume = 32;
+  Played half = Play(folder, Song().Build(), options);
+  ASSERT_EQ(full.samples.size(), half.samples.size());
+  int loud = 0;
+  for (std::size_t i = 0; i < full.samples.size(); ++i) {
+    ASSERT_NEAR(half.samples[i].left, full.samples[i].left / 2.0, 1.0) << i;
+    ASSERT_NEAR(half.samples[i].right, full.samples[i].right / 2.0, 1.0) << i;
+    loud += std::abs(full.samples[i].left) > 1000;
+  }
+  EXPECT_GT(loud, 1000);
+}
+
+// The song's end is let pass: the player goes back to position 0 and the song plays again.
+TEST(PlaySession, LoopPlaysTheSongAgain) {
+  ScratchFolder folder;
+  Played once = Play(folder, Song().Build());
+  PlayOptions options;
+  options.loops = 3;
+  Played thrice = Play(folder, Song().Build(), options);
+  ASSERT_TRUE(thrice.result.ok);
+  ASSERT_EQ(thrice.rows.size(), 3 * once.rows.size());
+  EXPECT_EQ(thrice.rows[128].order, 0);
+  EXPECT_EQ(thrice.rows[128].row, 0);
+  EXPECT_NE(thrice.result.end_reason.find("(pass 3)"), std::string::npos);
+  // Each pass after the first is the song without the lead-in before its first row.
+  double pass = static_cast<double>(thrice.rows[128].sample - thrice.rows[0].sample);
+  EXPECT_NEAR(static_cast<double>(thrice.samples.size()),
+              static_cast<double>(once.samples.size()) + 2 * pass, 3.0);
+  EXPECT_NEAR(pass, 128 * kRowSamples, 128.0);
+}
+
+// The song plays unheard up to the start position, so the speed it set on the way holds.
+TEST(PlaySession, StartPositionBeginsTheSoundThereWithTheSongsSpeed) {
+  ScratchFolder folder;
+  ModBuilder mod = Song();
+  mod.Cell(0, 0, 2, 0, 0, 0xF, 0x03);
+  PlayOptions options;
+  options.start_order = 1;
+  Played p = Play(folder, mod.Build(), options);
+  ASSERT_TRUE(p.result.ok) << p.result.error;
+  ASSERT_EQ(p.rows.size(), 64u);
+  EXPECT_EQ(p.rows[0].order, 1);
+  EXPECT_EQ(p.rows[0].row, 0);
+  EXPECT_LT(p.rows[0].sample, 100u);
+  EXPECT_NEAR(static_cast<double>(p.rows[1].sample - p.rows[0].sample), kRowSamples / 2, 2.0);
+  EXPECT_NE(p.result.end_reason.find("back to order position 0"), std::string::npos);
+}
+
+TEST(PlaySession, StartPositionsTheSongDoesNotPlayAreRefused) {
+  ModBuilder unreachable = Song();
+  unreachable.Orders({0, 1, 2}).Cell(0, 63, 3, 0, 0, 0xB, 0x00);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int start;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"past the song", Song().Build(), 2, "--start 2 is past the song, which has 2 order"},
+      {"never reached", unreachable.Build(), 1, "the song never plays order position 1"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    PlayOptions options;
+    options.start_order = c.start;
+    Played p = Play(folder, c.bytes, options);
+    EXPECT_FALSE(p.result.ok) << c.what;
+    EXPECT_TRUE(p.result.bad_options) << c.what;
+    EXPECT_NE(p.result.error.find(c.message), std::string::npos)
+        << c.what << ": " << p.result.error;
+    EXPECT_TRUE(p.samples.empty()) << c.what;
+  }
 }
 
 struct BadModuleCase {
@@ -243,6 +365,71 @@ TEST(WavWriter, HeaderDescribesTheSamples) {
   EXPECT_EQ(bytes[44 + 5], 0x12);
   EXPECT_EQ(bytes[44 + 10], 0x00);
   EXPECT_EQ(bytes[44 + 11], 0x80);
+}
+
+// On standard output: a file (also one opened at an offset) gets its sizes at the end, where
+// the header starts; a pipe, or a file opened for appending, cannot be written back to and
+// keeps the streaming sizes.
+TEST(WavWriter, StandardOutputGetsTheSizesWhereItCan) {
+  ScratchFolder folder;
+  struct Case {
+    const char* what;
+    int flags;
+    std::string before;  // already in the file
+    std::uint32_t data_size;
+  };
+  const std::vector<machine::StereoSample> samples(1000, {3, -3});
+  for (const Case& c : {Case{"file", O_WRONLY | O_CREAT | O_TRUNC, "", 4000},
+                        Case{"file at an offset", O_WRONLY | O_CREAT | O_TRUNC, "earlier", 4000},
+                        Case{"file appended to", O_WRONLY | O_CREAT | O_APPEND, "", 0xFFFFFFFF},
+                        Case{"pipe", -1, "", 0xFFFFFFFF}}) {
+    std::filesystem::path path = folder.path() / "out.wav";
+    std::filesystem::remove(path);
+    int pipe_ends[2] = {-1, -1};
+    int fd = -1;
+    if (c.flags < 0) {
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      fcntl(pipe_ends[0], F_SETPIPE_SZ, 1 << 20);
+      fd = pipe_ends[1];
+    } else {
+      fd = open(path.c_str(), c.flags, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, c.before.data(), c.before.size()), static_cast<ssize_t>(c.before.size()));
+    }
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    WavWriter writer;
+    writer.OpenStandardOutput(22050);
+    ASSERT_TRUE(writer.Write(samples));
+    std::string error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::string bytes;
+    if (c.flags < 0) {
+      bytes.resize(44 + 4000);
+      ASSERT_EQ(read(pipe_ends[0], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(pipe_ends[0]);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+      ASSERT_TRUE(bytes.starts_with(c.before)) << c.what;
+      bytes = bytes.substr(c.before.size());
+    }
+    ASSERT_EQ(bytes.size(), 44u + 4000u) << c.what;
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < 4; ++i)
+        v |= std::uint32_t{std::uint8_t(bytes[at + i])} << (8 * i);
+      return v;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF") << c.what;
+    EXPECT_EQ(u32(40), c.data_size) << c.what;
+    EXPECT_EQ(u32(4), c.data_size == 0xFFFFFFFF ? 0xFFFFFFFF : 36 + c.data_size) << c.what;
+    EXPECT_EQ(u32(24), 22050u) << c.what;
+  }
 }
 
 }  // namespace
