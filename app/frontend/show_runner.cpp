@@ -38,7 +38,8 @@ machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& pro
   machine::Machine::RunResult result = machine_.Run(program);
   // The PC goes on showing what the program left on the screen (the show's farewell): one
   // more frame carries it to the outputs.
-  if (result.exited && !halted_by_us_) {
+  const bool ended_by_itself = result.exited && !halted_by_us_;
+  if (ended_by_itself) {
     try {
       machine_.cpu().Advance(kAfterExit);
     } catch (const machine::Stop&) {
@@ -53,6 +54,10 @@ machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& pro
     converted_.clear();
     converter_.Flush(converted_);
     for (MediaOutput* output : outputs_) output->OnSound(converted_);
+  }
+  // A stop during the last frame (--to, a signal) cuts the program short after all.
+  if (started_ && ended_by_itself && !halted_by_us_) {
+    for (MediaOutput* output : outputs_) output->OnProgramEnd();
   }
   for (MediaOutput* output : outputs_) output->Finish();
   if (progress_ != nullptr && started_) progress_->Done(Seconds(machine_.scheduler().Now()));
