@@ -38,8 +38,7 @@ machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& pro
   machine::Machine::RunResult result = machine_.Run(program);
   // The PC goes on showing what the program left on the screen (the show's farewell): one
   // more frame carries it to the outputs.
-  const bool ended_by_itself = result.exited && !halted_by_us_;
-  if (ended_by_itself) {
+  if (result.exited && !halted_by_us_) {
     try {
       machine_.cpu().Advance(kAfterExit);
     } catch (const machine::Stop&) {
@@ -55,8 +54,9 @@ machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& pro
     converter_.Flush(converted_);
     for (MediaOutput* output : outputs_) output->OnSound(converted_);
   }
-  // A stop during the last frame (--to, a signal) cuts the program short after all.
-  if (started_ && ended_by_itself && !halted_by_us_) {
+  // Through DOS or by returning; a stop during the last frame (--to, a signal) cut it short.
+  const bool ended_by_itself = !result.halted && !result.not_started && !halted_by_us_;
+  if (started_ && ended_by_itself) {
     for (MediaOutput* output : outputs_) output->OnProgramEnd();
   }
   for (MediaOutput* output : outputs_) output->Finish();
