@@ -83,30 +83,30 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
 
   auto* offline = "Offline output";
   cli.add_option("--record", options.record_file,
-                 "Video through ffmpeg; the name's ending picks the format: .mp4 or .mov\n"
-                 "(H.264 + AAC), .mkv (H.264 + AAC, or FFV1 + FLAC with --lossless), .webm\n"
-                 "(VP9 + Opus)")
+                 "Video through ffmpeg; the name's ending picks the format: .mp4, .mov\n"
+                 "(H.264 + AAC), .mkv (H.264 + AAC, or FFV1 + FLAC with --lossless),\n"
+                 ".webm (VP9 + Opus)")
       ->type_name("FILE")
       ->group(offline);
   cli.add_flag("--lossless", options.lossless,
-               "FFV1 + FLAC in .mkv: every pixel as --frames writes it (RGB), the sound as\n"
-               "computed")
+               "FFV1 + FLAC in .mkv: every pixel as --frames writes it (RGB), the\n"
+               "sound as computed")
       ->group(offline);
   cli.add_option("--scale", options.scale,
-                 "Square pixels, the 4:3 picture 360 × N lines high: 480N × 360N (3: 1440x1080,\n"
-                 "6: 2880x2160), 1 to 8 (default: 640x400 shown at 4:3)")
+                 "Square pixels, 480N x 360N (3: 1440x1080, 6: 2880x2160), N from 1\n"
+                 "to 8 (default: 640x400, shown at 4:3)")
       ->type_name("N")
       ->transform(WholeNumber(1, kLargestScale))
       ->group(offline);
   cli.add_option("--size", options.video_size,
-                 "Square pixels at this size, the 4:3 picture as large as fits, centred, black\n"
-                 "bars beside it (1920x1080); even numbers up to 7680x4320")
+                 "Square pixels at this size, the 4:3 picture as large as fits in the\n"
+                 "middle, black bars beside it (1920x1080); even, up to 7680x4320")
       ->type_name("WxH")
       ->transform(VideoSize())
       ->group(offline);
   cli.add_option("--chroma", options.chroma,
-                 "Colour of H.264 and VP9: 420 plays everywhere (default), 444 keeps each\n"
-                 "pixel's colour (H.264 High 4:4:4, for archives and editors)")
+                 "Colour of H.264 and VP9: 420 plays everywhere (default), 444 keeps\n"
+                 "each pixel's colour (High 4:4:4, for archives and editors)")
       ->type_name("420|444")
       ->transform(OneOfWords({"420", "444"}))
       ->group(offline);
@@ -116,8 +116,9 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
       ->transform(Number(1, 240, false, "frames per second"))
       ->group(offline);
   cli.add_option("--fps-convert", options.fps_convert,
-                 "How VGA frames become --fps frames: drop (default) shows the VGA frame on\n"
-                 "screen at each video frame's moment; blend mixes the VGA frames of its span")
+                 "How VGA frames become --fps frames: drop (default) shows the VGA\n"
+                 "frame on screen at each video frame's moment; blend mixes the VGA\n"
+                 "frames of its span by the time each was on screen")
       ->type_name("drop|blend")
       ->transform(OneOfWords({"drop", "blend"}))
       ->group(offline);
@@ -125,13 +126,13 @@ void AddOptions(CLI::App& cli, AppOptions& options) {
       ->type_name("FILE")
       ->group(offline);
   cli.add_option("--frames", options.frames_dir,
-                 "Every VGA frame as a PNG file in DIR, 640x400 (text mode without the\n"
-                 "ninth dot column)")
+                 "Every VGA frame as a PNG file in DIR, 640x400 (text mode without\n"
+                 "the ninth dot column)")
       ->type_name("DIR")
       ->group(offline);
   cli.add_option("--frames-raster", options.frames_raster,
-                 "Size of the PNGs: vga 640x400 (default), native 720x400 in text mode and\n"
-                 "640x400 in graphics, 4:3 640x480 square pixels")
+                 "Size of the PNGs: vga 640x400 (default); native 720x400 in text\n"
+                 "mode, 640x400 in graphics; 4:3 640x480 square pixels")
       ->type_name("vga|native|4:3")
       ->transform(OneOfWords({"vga", "native", "4:3"}))
       ->group(offline);
