@@ -27,6 +27,7 @@
 #include "app/frontend/png_frames_output.h"
 #include "app/frontend/show_runner.h"
 #include "app/frontend/timeline_writer.h"
+#include "app/frontend/video_settings.h"
 #include "app/frontend/wav_output.h"
 #include "app/play/command_line.h"
 #include "app/play/play_command.h"
@@ -110,8 +111,10 @@ struct RunOutputs {
 void AttachOutputs(const AppOptions& options, bool with_sound, LiveShow* live,
                    show::ShowProgram& program, ShowRunner& runner, RunOutputs& outputs) {
   if (options.record_file) {
+    auto settings = VideoSettingsFrom(options, *options.record_file);
+    if (!settings) throw OutputError(settings.error());  // checked with the options
     outputs.recorder =
-        std::make_unique<FfmpegRecorder>(*options.record_file, options.fps, with_sound);
+        std::make_unique<FfmpegRecorder>(*options.record_file, *settings, with_sound);
     runner.AddOutput(*outputs.recorder);
   }
   if (options.wav_file) {
@@ -119,7 +122,7 @@ void AttachOutputs(const AppOptions& options, bool with_sound, LiveShow* live,
     runner.AddOutput(*outputs.wav);
   }
   if (options.frames_dir) {
-    outputs.frames = std::make_unique<PngFramesOutput>(*options.frames_dir);
+    outputs.frames = std::make_unique<PngFramesOutput>(*options.frames_dir, FramesRaster(options));
     runner.AddOutput(*outputs.frames);
   }
   if (options.timeline_file) {

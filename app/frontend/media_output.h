@@ -22,6 +22,9 @@ class MediaOutput {
   virtual bool TakesPixels() const { return true; }
   // Stereo samples at kOutputRateHz, following on from the previous call.
   virtual void OnSound(std::span<const machine::StereoSample> samples) = 0;
+  // The program ended by itself (not cut short by --to or a signal): the last frame is what it
+  // left on the screen, which stays there. Comes before Finish.
+  virtual void OnProgramEnd() {}
   // The run is over (completed, bounded by --to, or interrupted): complete the file under its
   // temporary name. Throws OutputError when it cannot.
   virtual void Finish() = 0;

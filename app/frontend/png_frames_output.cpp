@@ -8,8 +8,8 @@
 
 namespace app {
 
-PngFramesOutput::PngFramesOutput(const std::filesystem::path& folder)
-    : target_(folder), folder_(StagedFolder::CreateOrThrow(folder)) {}
+PngFramesOutput::PngFramesOutput(const std::filesystem::path& folder, Raster raster)
+    : target_(folder), folder_(StagedFolder::CreateOrThrow(folder)), rasterizer_(raster) {}
 
 void PngFramesOutput::Commit() {
   if (auto committed = folder_.Commit(); !committed) throw OutputError(committed.error());
@@ -21,7 +21,8 @@ std::string PngFramesOutput::FileName(std::uint64_t frame_number) {
 
 void PngFramesOutput::OnFrame(const machine::Frame& frame) {
   std::string name = FileName(frame.number);
-  if (auto written = WriteFramePng(folder_.path() / name, frame); !written) {
+  rasterizer_.Draw(frame, picture_);
+  if (auto written = WriteFramePng(folder_.path() / name, picture_); !written) {
     throw OutputError(CannotWrite(target_ / name, written.error()));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/frontend/frame_raster.h"
 #include "app/frontend/new_file.h"
 #include "app/frontend/sharp_scaler.h"
 #include "app/png/png_writer.h"
@@ -24,7 +25,10 @@ std::expected<std::filesystem::path, std::string> SaveScreenshot(
     stem += fmt::format("-{}x{}", size->width, size->height);
     png = EncodePng(size->width, size->height, scaled);
   } else {
-    png = EncodePng(frame.width, frame.height, frame.pixels);
+    // Drawn as --frames draws it by default, so that the bytes are the same.
+    machine::Frame picture;
+    FrameRasterizer(VgaRaster()).Draw(frame, picture);
+    png = EncodePng(picture.width, picture.height, picture.pixels);
   }
   if (!png) return std::unexpected(png.error());
   return WriteNewFile(folder, stem, ".png", *png);

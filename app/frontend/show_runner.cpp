@@ -54,6 +54,11 @@ machine::Machine::RunResult ShowRunner::Run(const machine::Machine::Program& pro
     converter_.Flush(converted_);
     for (MediaOutput* output : outputs_) output->OnSound(converted_);
   }
+  // Through DOS or by returning; a stop during the last frame (--to, a signal) cut it short.
+  const bool ended_by_itself = !result.halted && !result.not_started && !halted_by_us_;
+  if (started_ && ended_by_itself) {
+    for (MediaOutput* output : outputs_) output->OnProgramEnd();
+  }
   for (MediaOutput* output : outputs_) output->Finish();
   if (progress_ != nullptr && started_) progress_->Done(Seconds(machine_.scheduler().Now()));
   return result;

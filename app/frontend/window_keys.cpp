@@ -41,7 +41,7 @@ constexpr WindowKey kWindowKeys[] = {
      WindowCommand::kScreenshot,
      false,
      "S",
-     "screenshot: the frame on screen as a PNG at the VGA's resolution,\n"
+     "screenshot: the frame on screen as a 640x400 PNG (text mode too),\n"
      "                  the same bytes as --frames writes, in the current folder"},
     {{SDLK_s},
      Needs::kShift,

@@ -14,7 +14,7 @@ namespace app {
 enum class WindowCommand {
   kPauseOrResume,
   kStepFrame,         // one VGA frame forward (pausing first when playing)
-  kScreenshot,        // the frame on screen as a PNG at the VGA's own resolution
+  kScreenshot,        // the frame on screen as a PNG, as --frames writes it
   kWindowScreenshot,  // the same at the size the window shows it
   kVolumeUp,
   kVolumeDown,

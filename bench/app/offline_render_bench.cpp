@@ -58,7 +58,7 @@ void BM_RenderShowRecorded(benchmark::State& state) {
   std::filesystem::path file = std::filesystem::temp_directory_path() / "plonderijk-bench.mp4";
   double show_seconds = 0;
   for (auto _ : state) {
-    app::FfmpegRecorder recorder(file, std::nullopt, true);
+    app::FfmpegRecorder recorder(file, app::VideoSettings{}, true);
     show_seconds = RunShow(recorder, static_cast<double>(state.range(0)));
   }
   std::filesystem::remove(file);

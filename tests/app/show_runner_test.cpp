@@ -18,9 +18,14 @@ class RecordingOutput : public MediaOutput {
   void OnSound(std::span<const machine::StereoSample> samples) override {
     sound_samples += samples.size();
   }
+  void OnProgramEnd() override {
+    EXPECT_FALSE(finished) << "the program's end comes before Finish";
+    program_ended = true;
+  }
   void Finish() override { finished = true; }
   std::vector<machine::Picoseconds> frame_times;
   std::size_t sound_samples = 0;
+  bool program_ended = false;
   bool finished = false;
 };
 
@@ -67,6 +72,7 @@ TEST(ShowRunner, BoundsFramesAndSound) {
   EXPECT_NEAR(static_cast<double>(output.sound_samples), kOutputRateHz, kOutputRateHz / 70.0 * 1.5);
   // The machine stopped at the end of the bounds, not at the end of the program.
   EXPECT_LT(machine.scheduler().Now(), *bounds.to + kSecond / 70);
+  EXPECT_FALSE(output.program_ended);
 }
 
 TEST(ShowRunner, ProgramEndEndsTheRun) {
@@ -77,6 +83,7 @@ TEST(ShowRunner, ProgramEndEndsTheRun) {
   machine::Machine::RunResult result = runner.Run(Idle(kSecond / 2));
   EXPECT_FALSE(result.halted);
   EXPECT_TRUE(output.finished);
+  EXPECT_TRUE(output.program_ended);
   EXPECT_NEAR(static_cast<double>(output.frame_times.size()), 35, 1.0);
 }
 
