@@ -22,6 +22,7 @@
 #include "app/frontend/data_file_hint.h"
 #include "app/frontend/ffmpeg_recorder.h"
 #include "app/frontend/live_show.h"
+#include "app/frontend/live_window.h"
 #include "app/frontend/machine_setup.h"
 #include "app/frontend/options.h"
 #include "app/frontend/png_frames_output.h"
@@ -152,16 +153,12 @@ RunBounds BoundsFrom(const AppOptions& options) {
   return bounds;
 }
 
-// Without offline outputs: a window when there is a display, else the default recording.
-std::unique_ptr<LiveShow> OpenLiveOrRecord(AppOptions& options) {
+// Without offline outputs: a window when there is a display, else the default recording
+// (with `no_window` set to why).
+std::unique_ptr<LiveShow> OpenLiveOrRecord(AppOptions& options, std::string& no_window) {
   if (options.HasOfflineOutput()) return nullptr;
-  std::string why;
-  std::unique_ptr<LiveShow> live = LiveShow::Open(why);
-  if (!live) {
-    options.record_file = kDefaultRecording;
-    std::cerr << "plonderijk: no display (" << why << "); recording the show to "
-              << kDefaultRecording << " in the current directory\n";
-  }
+  std::unique_ptr<LiveShow> live = LiveShow::Open(no_window);
+  if (!live) options.record_file = kDefaultRecording;
   return live;
 }
 
@@ -273,7 +270,19 @@ int RunPlonderijk(int argc, char** argv) {
   if (play.Chosen()) return play.Run();
   if (auto problem = CheckOptions(options)) return Usage("plonderijk", *problem);
 
-  std::unique_ptr<LiveShow> live = OpenLiveOrRecord(options);
+  if (!options.HasOfflineOutput() && !options.record_file) {
+    if (auto problem = CheckWindowOptions(options); problem && LiveWindow::DisplayNamed()) {
+      return Usage("plonderijk", *problem);
+    }
+  }
+  std::string no_window;
+  std::unique_ptr<LiveShow> live = OpenLiveOrRecord(options, no_window);
+  if (!no_window.empty()) {
+    // The default recording takes the video options given.
+    if (auto problem = CheckOptions(options)) return Usage("plonderijk", *problem);
+    std::cerr << "plonderijk: no display (" << no_window << "); recording the show to "
+              << kDefaultRecording << " in the current directory\n";
+  }
   if (auto clash = ClashingOutputs(options)) return Usage("plonderijk", *clash);
   if (options.record_file && !FindOnPath("ffmpeg")) {
     return Fail(

@@ -28,10 +28,14 @@ Rect43 DefaultWindowSize(int desktop_width, int desktop_height) {
   return {0, 0, (height * 4 + 1) / 3, height};
 }
 
+bool LiveWindow::DisplayNamed() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 std::unique_ptr<LiveWindow> LiveWindow::Open(std::string& error) {
   // Without a display server SDL would fall back to drivers that show nothing.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-      std::getenv("SDL_VIDEODRIVER") == nullptr) {
+  if (!DisplayNamed()) {
     error = "DISPLAY is not set";
     return nullptr;
   }

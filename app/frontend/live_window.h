@@ -25,6 +25,8 @@ struct WindowInput {
 // by a whole number. A frame equal to the one on screen is not drawn again.
 class LiveWindow {
  public:
+  // Whether the environment names a display (or a driver) for a window.
+  static bool DisplayNamed();
   // Opens the window, or returns nullptr with `error` set when there is no display.
   static std::unique_ptr<LiveWindow> Open(std::string& error);
   ~LiveWindow();

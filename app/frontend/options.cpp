@@ -189,11 +189,20 @@ std::optional<std::string> CheckOptions(const AppOptions& options) {
   if (options.record_file) {
     auto settings = VideoSettingsFrom(options, *options.record_file);
     if (!settings) return settings.error();
-  } else if (auto given = VideoOptionGiven(options)) {
+  } else if (auto given = VideoOptionGiven(options); given && options.HasOfflineOutput()) {
+    // Without any output the run records its default video when there is no display; the
+    // window refuses them itself (CheckWindowOptions).
     return *given + " shapes the video of --record; give --record FILE";
   }
   if (options.frames_raster && !options.frames_dir) {
     return "--frames-raster shapes the PNGs of --frames; give --frames DIR";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckWindowOptions(const AppOptions& options) {
+  if (auto given = VideoOptionGiven(options)) {
+    return *given + " shapes the video of --record, not the window; give --record FILE";
   }
   return std::nullopt;
 }

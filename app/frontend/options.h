@@ -54,5 +54,7 @@ Raster FramesRaster(const AppOptions& options);
 
 // Checks that need more than one option at a time; returns a message for the user or nothing.
 std::optional<std::string> CheckOptions(const AppOptions& options);
+// Checks for a run in the window (the options that only shape a video are refused).
+std::optional<std::string> CheckWindowOptions(const AppOptions& options);
 
 }  // namespace app

@@ -202,6 +202,19 @@ TEST(Capture, TheFarewellStaysTwoSeconds) {
   EXPECT_LE(DecodedRgb("-i '" + (folder / "cut.mkv").string() + "'").size(), 9 * frame_bytes);
 }
 
+// Without a display the run records plonderijk.mp4, shaped by the video options given.
+TEST(Capture, TheDefaultRecordingTakesTheVideoOptions) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
+  fs::path folder = Fresh("capture-default");
+  std::string command = "cd '" + folder.string() +
+                        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                        std::string(PLONDERIJK_EXE) + "' --data '" + kData +
+                        "' --from 3 --to 4 --fps 60 --scale 1 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(VideoEntry(folder / "plonderijk.mp4", "width,height,sample_aspect_ratio,r_frame_rate"),
+            "480,360,1:1,60/1");
+}
+
 // --frames writes one size for every frame, text mode and graphics alike; --frames-raster
 // native keeps each mode's own and 4:3 makes square pixels.
 TEST(Capture, FramesHaveOneSize) {

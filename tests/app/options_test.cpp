@@ -63,9 +63,9 @@ TEST(Options, BadOptionsExitWithTwoAndOneLine) {
            {"--record", "show.mp4", "--scale", "2", "--size", "640x480"},
            {"--record", "show.mp4", "--fps", "60", "--fps-convert", "mix"},
            {"--record", "show.mp4", "--fps-convert", "blend"},
-           {"--scale", "3"},
-           {"--lossless"},
-           {"--fps", "60"},
+           {"--wav", "x.wav", "--scale", "3"},
+           {"--lossless"},  // the default recording, plonderijk.mp4, cannot be lossless
+           {"--frames", "f", "--fps", "60"},
            {"--frames-raster", "native"},
            {"--frames", "f", "--frames-raster", "720x400"},
            {"--escape-at", "-1"},
