@@ -48,69 +48,13 @@ std::optional<std::string> ClashingOutputs(const PlayOptions& options) {
   return OutputClash(inputs, outputs);
 }
 
-// A sink that keeps nothing, for playing a song again only to hear how loud it is.
-class DiscardingSink : public SoundSink {
- public:
-  explicit DiscardingSink(std::uint32_t rate_hz) : rate_hz_(rate_hz) {}
-  std::uint32_t rate_hz() const override { return rate_hz_; }
-  bool Write(std::span<const machine::StereoSample>) override { return true; }
-  bool Finish(std::string&) override { return true; }
-
- private:
-  std::uint32_t rate_hz_;
-};
-
-// The highest level at which what was played clips nothing: the estimate from the loudest sum
-// (safe, but the least shrinking channel volume makes it cautious) and the levels between it
-// and the level played, halved, each checked by playing the same stretch again unheard at
-// that level (a fraction of a second for a song of some minutes). Nothing when no level was
-// found clean, or when a second signal asks to give up.
-std::optional<int> CheckedLevel(const PlayOptions& options, const SessionResult& played,
-                                std::uint32_t rate_hz, const StopSignals& signals) {
-  PlayOptions again = options;
-  again.wav_file.reset();
-  again.flac_file.reset();
-  again.rows_file.reset();
-  again.seconds = static_cast<double>(played.samples) / rate_hz;
-  // Whether the stretch clips nothing at `level`; the peak heard there.
-  auto clean = [&](int level, double& peak) -> std::optional<bool> {
-    again.volume = level;
-    DiscardingSink sink(rate_hz);
-    SessionObserver nobody;
-    ModuleSession session(again, sink, nobody, [&signals] { return signals.GiveUpRequested(); });
-    SessionResult result = session.Run();
-    if (!result.ok || signals.GiveUpRequested()) return std::nullopt;
-    peak = result.levels.peak;
-    return result.levels.clipped == 0;
-  };
-  // The estimate, lowered while it clips (the sums of voices can add up differently).
-  std::optional<int> low = LevelWithoutClipping(options.volume, played.levels.peak);
-  int high = options.volume;  // clips
-  for (int check = 0; low; ++check) {
-    double peak = 0;
-    std::optional<bool> ok = clean(*low, peak);
-    if (!ok || check == 4) return std::nullopt;
-    if (*ok) break;
-    high = *low;
-    low = LevelWithoutClipping(*low, peak);
-  }
-  if (!low) return std::nullopt;
-  while (high - *low > 1) {
-    int middle = (*low + high) / 2;
-    double peak = 0;
-    std::optional<bool> ok = clean(middle, peak);
-    if (!ok) return low;
-    (*ok ? *low : high) = middle;
-  }
-  return low;
-}
-
 // One warning when the card's output clipped more than a trace, with a level that does not.
-void WarnOfClipping(const PlayOptions& options, const SessionResult& played, std::uint32_t rate_hz,
-                    const StopSignals& signals) {
+// The level named is the estimate from the loudest sum: safe, and cautious by a few levels
+// at most where channel volumes shrink unevenly. Playing the song again to find the highest
+// clean level would multiply the time a file takes to write.
+void WarnOfClipping(const PlayOptions& options, const SessionResult& played) {
   const machine::gus::OutputLevels& levels = played.levels;
-  if (!ClippingWarning(levels, std::nullopt)) return;
-  std::optional<int> level = CheckedLevel(options, played, rate_hz, signals);
+  std::optional<int> level = LevelWithoutClipping(options.volume, levels.peak);
   if (auto warning = ClippingWarning(levels, level)) {
     fmt::print(stderr, "plonderijk play: warning: {}\n", *warning);
   }
@@ -228,7 +172,7 @@ int RunPlay(const PlayOptions& options) {
     if (auto committed = sound_file->Commit(); !committed) return Fail(options, committed.error());
   }
   if (!report.CommitRowsFile(error)) return Fail(options, error);
-  if (!options.quiet) WarnOfClipping(options, result, sink->rate_hz(), signals);
+  if (!options.quiet) WarnOfClipping(options, result);
   return signals.ExitCode();
 }
 

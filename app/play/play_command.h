@@ -23,7 +23,7 @@ class PlayCommand {
   // output that could not be written, 2 bad options (also a --start the song never plays),
   // 128 + the signal's number when a signal stopped it (the files then hold the sound so
   // far). A failed run leaves earlier files as they were. Clipping of the card's output is
-  // warned of on standard error, with the highest level that clips nothing.
+  // warned of on standard error, with a level that clips nothing.
   int Run() const;
 
  private:
