@@ -89,7 +89,7 @@ ModuleSession::ModuleSession(const PlayOptions& options, SoundSink& sink, Sessio
       sink_(sink),
       observer_(observer),
       stop_requested_(std::move(stop_requested)),
-      resampler_(sink.rate_hz()) {}
+      pipeline_(sink, !sink.Paced()) {}
 
 SessionResult ModuleSession::Run() {
   ModuleFolder folder;
@@ -107,7 +107,7 @@ SessionResult ModuleSession::Run() {
     return result_;
   }
   result_.ok = true;
-  result_.samples = written_;
+  result_.samples = pipeline_.written();
   return result_;
 }
 
@@ -169,7 +169,7 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
     OnRow(row, player.data(), cpu.memory());
   });
   player.PlayerStartClock(2);
-  while (position_ < *end_ && result_.error.empty()) {
+  while (position_ < *end_ && result_.error.empty() && !pipeline_.failed()) {
     cpu.Wait(kStep);
     Pump();
     if (stop_requested_ && stop_requested_()) {
@@ -181,8 +181,9 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
   player.PlayerStopClock();
   player.PlayerFree();
   Pump();
-  resampler_.Flush(converted_);
-  WriteConverted();
+  pipeline_.Finish(*end_);
+  if (result_.error.empty()) result_.error = pipeline_.error();
+  observer_.OnSoundWritten(pipeline_.written());
 }
 
 void ModuleSession::OnRow(const show::RowEvent& row, const show::PlayerData& data,
@@ -245,24 +246,9 @@ void ModuleSession::Pump() {
     position_ += scaled / numerator;
     position_carry_ = scaled % numerator;
   }
-  resampler_.Convert(blocks_, converted_);
-  WriteConverted();
-}
-
-void ModuleSession::WriteConverted() {
-  std::uint64_t room = *end_ > written_ ? *end_ - written_ : 0;
-  std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(room, converted_.size()));
-  if (count > 0 && result_.error.empty()) {
-    if (!sink_.Write(std::span(converted_.data(), count))) {
-      // The sink's Finish says why; playing on would be for nothing.
-      std::string error;
-      sink_.Finish(error);
-      result_.error = error.empty() ? "the sound could not be written" : error;
-    }
-    written_ += count;
-    observer_.OnSoundWritten(written_);
-  }
-  converted_.clear();
+  pipeline_.Write(std::move(blocks_), *end_);
+  blocks_.clear();
+  observer_.OnSoundWritten(pipeline_.written());
 }
 
 // PC-timer clock: a tick every TempoModulus / TempoIncrement interrupts of 2386 / 1193182 s.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/resampler.h"
 #include "app/play/play_options.h"
 #include "app/play/song_end.h"
+#include "app/play/sound_pipeline.h"
 #include "app/play/sound_sink.h"
 #include "machine/gus/output_levels.h"
 #include "machine/machine.h"
@@ -66,9 +66,8 @@ class ModuleSession {
   // song ends first).
   bool ReachesTheStart(const show::RowEvent& row, const show::PlayerData& data,
                        machine::Memory& memory);
-  // Takes the card's sound made so far, converts it and writes it, up to the end if set.
+  // Takes the card's sound made so far and sends it on, to be written up to the end.
   void Pump();
-  void WriteConverted();
   std::uint64_t SamplesForTicks(const show::PlayerData& data, std::uint32_t ticks) const;
 
   const PlayOptions& options_;
@@ -76,15 +75,15 @@ class ModuleSession {
   SessionObserver& observer_;
   std::function<bool()> stop_requested_;
   machine::Machine* machine_ = nullptr;
-  Resampler resampler_;
+  // A file's sound is converted and written on a thread of its own; a device's in line, at
+  // the pace it is heard.
+  SoundPipeline pipeline_;
   SongEnd song_end_;
   std::vector<machine::AudioBlock> blocks_;
-  std::vector<machine::StereoSample> converted_;
   std::uint64_t position_ = 0;  // card sound so far, in samples at the sink's rate
   std::uint64_t position_carry_ = 0;
   std::uint64_t carry_rate_numerator_ = 0;
   std::uint64_t carry_rate_denominator_ = 0;
-  std::uint64_t written_ = 0;
   std::optional<std::uint64_t> end_;
   bool heard_ = false;  // the start position has been reached
   int ends_ = 0;        // song ends so far

@@ -17,6 +17,8 @@ class SoundSink {
  public:
   virtual ~SoundSink() = default;
   virtual std::uint32_t rate_hz() const = 0;
+  // Whether the sink takes the sound at the pace it is heard (a file takes it at once).
+  virtual bool Paced() const { return false; }
   // False when the sound could not be written (a full disk, an encoder that stopped); Finish
   // then says why.
   virtual bool Write(std::span<const machine::StereoSample> samples) = 0;
@@ -49,6 +51,7 @@ class DeviceSink : public SoundSink {
  public:
   explicit DeviceSink(std::unique_ptr<SdlAudioOutput> device) : device_(std::move(device)) {}
   std::uint32_t rate_hz() const override { return device_->rate_hz(); }
+  bool Paced() const override { return true; }
   bool Write(std::span<const machine::StereoSample> samples) override;
   bool Finish(std::string& error) override;
   // Seconds of sound written and not yet heard.
