@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "machine/gus/gains.h"
@@ -60,11 +61,22 @@ double SaturateSums(const double* left, const double* right, int count, StereoSa
   return largest;
 }
 
-// Samples of a run with a side whose sum the output saturated.
+// Samples of a run with a side whose sum the output saturated, two at a time.
 std::uint64_t ClippedSamples(const double* left, const double* right, int count) {
   auto clips = [](double sum) { return sum >= kClipAbove || sum < kClipBelow; };
+  const __m128d above = _mm_set1_pd(kClipAbove);
+  const __m128d below = _mm_set1_pd(kClipBelow);
   std::uint64_t clipped = 0;
-  for (int i = 0; i < count; ++i) clipped += (clips(left[i]) || clips(right[i])) ? 1 : 0;
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d l = _mm_loadu_pd(left + i);
+    const __m128d r = _mm_loadu_pd(right + i);
+    const __m128d outside = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(l, above), _mm_cmplt_pd(l, below)),
+                                      _mm_or_pd(_mm_cmpge_pd(r, above), _mm_cmplt_pd(r, below)));
+    clipped +=
+        static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(_mm_movemask_pd(outside))));
+  }
+  for (; i < count; ++i) clipped += (clips(left[i]) || clips(right[i])) ? 1 : 0;
   return clipped;
 }
 }  // namespace
