@@ -115,7 +115,7 @@ void Resampler::Convert(std::span<const machine::AudioBlock> blocks,
                         std::vector<machine::StereoSample>& out) {
   for (const machine::AudioBlock& block : blocks) {
     if (block.samples.empty()) continue;
-    if (block.ExactRateHz() == output_rate_hz_) {
+    if (PassesThrough(block)) {
       Flush(out);
       out.insert(out.end(), block.samples.begin(), block.samples.end());
     } else {

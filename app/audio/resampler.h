@@ -20,6 +20,10 @@ class Resampler {
 
   std::uint32_t output_rate_hz() const { return output_rate_hz_; }
 
+  // Whether the block is at the output rate: Convert would append it as it is.
+  bool PassesThrough(const machine::AudioBlock& block) const {
+    return block.ExactRateHz() == output_rate_hz_;
+  }
   // Appends the converted blocks to `out`.
   void Convert(std::span<const machine::AudioBlock> blocks,
                std::vector<machine::StereoSample>& out);

@@ -6,7 +6,17 @@
 namespace app {
 
 void SoundWriter::Write(std::span<const machine::AudioBlock> blocks, std::uint64_t end) {
-  resampler_.Convert(blocks, converted_);
+  for (const machine::AudioBlock& block : blocks) {
+    if (block.samples.empty()) continue;
+    if (resampler_.PassesThrough(block)) {
+      // Straight from the card's block, after whatever a filter still held.
+      resampler_.Flush(converted_);
+      Put(end);
+      Put(block.samples, end);
+    } else {
+      resampler_.Convert(std::span(&block, 1), converted_);
+    }
+  }
   Put(end);
 }
 
@@ -16,10 +26,15 @@ void SoundWriter::Drain(std::uint64_t end) {
 }
 
 void SoundWriter::Put(std::uint64_t end) {
+  Put(converted_, end);
+  converted_.clear();
+}
+
+void SoundWriter::Put(std::span<const machine::StereoSample> samples, std::uint64_t end) {
   std::uint64_t room = end > written_ ? end - written_ : 0;
-  std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(room, converted_.size()));
+  std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(room, samples.size()));
   if (count > 0 && error_.empty()) {
-    if (!sink_.Write(std::span(converted_.data(), count))) {
+    if (!sink_.Write(samples.first(count))) {
       // The sink's Finish says why; writing on would be for nothing.
       std::string error;
       sink_.Finish(error);
@@ -27,7 +42,6 @@ void SoundWriter::Put(std::uint64_t end) {
     }
     written_ += count;
   }
-  converted_.clear();
 }
 
 SoundPipeline::SoundPipeline(SoundSink& sink, bool own_thread) : writer_(sink) {

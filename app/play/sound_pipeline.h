@@ -32,7 +32,9 @@ class SoundWriter {
   const std::string& error() const { return error_; }
 
  private:
+  // Writes the converted samples (or `samples`) that lie before `end`.
   void Put(std::uint64_t end);
+  void Put(std::span<const machine::StereoSample> samples, std::uint64_t end);
 
   SoundSink& sink_;
   Resampler resampler_;

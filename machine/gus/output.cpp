@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 
 #include "machine/gus/gains.h"
@@ -73,8 +72,8 @@ std::uint64_t ClippedSamples(const double* left, const double* right, int count)
     const __m128d r = _mm_loadu_pd(right + i);
     const __m128d outside = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(l, above), _mm_cmplt_pd(l, below)),
                                       _mm_or_pd(_mm_cmpge_pd(r, above), _mm_cmplt_pd(r, below)));
-    clipped +=
-        static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(_mm_movemask_pd(outside))));
+    const int lanes = _mm_movemask_pd(outside);
+    clipped += static_cast<std::uint64_t>((lanes & 1) + (lanes >> 1));
   }
   for (; i < count; ++i) clipped += (clips(left[i]) || clips(right[i])) ? 1 : 0;
   return clipped;
@@ -119,6 +118,8 @@ void Gus::Render(std::uint64_t count) {
     std::fill_n(left.begin(), chunk, 0.0);
     std::fill_n(right.begin(), chunk, 0.0);
     for (int v = 0; v < active; ++v) {
+      // A stopped voice whose volume does not ramp adds nothing and does not change.
+      if (!voices_[v].Running() && !voices_[v].Ramping()) continue;
       gus::MixVoice(voices_[v], {memory_.Data(), left.data(), right.data(), mix_target_}, chunk);
     }
     if (audible) {

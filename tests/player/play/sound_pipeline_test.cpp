@@ -1,5 +1,5 @@
-// The sound pipeline on its own thread writes what it writes in line: the same samples, cut at
-// the same end, through the rate converter; and a sink that fails stops it with its reason.
+// The sound pipeline writes what the rate converter makes of the card's blocks, cut at the
+// end, in line and on its own thread alike; and a sink that fails stops it with its reason.
 #include "app/play/sound_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +32,12 @@ class MemorySink : public SoundSink {
   std::vector<machine::StereoSample> samples_;
 };
 
-// Blocks at the card's 16-voice rate (617400 / 16 Hz) and at 44100 Hz (passed through), with
-// an end that moves closer halfway, as a song's end does.
-std::vector<std::int32_t> Written(bool own_thread, std::size_t fail_after, std::string& error) {
-  MemorySink sink(fail_after);
-  SoundPipeline pipeline(sink, own_thread);
-  std::uint64_t end = 1'000'000;
+// Blocks at the card's 16-voice rate (617400 / 16 Hz), then at 44100 Hz (passed through).
+std::vector<machine::AudioBlock> CardBlocks() {
+  std::vector<machine::AudioBlock> blocks;
   std::uint32_t noise = 12345;
   for (int piece = 0; piece < 400; ++piece) {
-    machine::AudioBlock block;
+    machine::AudioBlock& block = blocks.emplace_back();
     if (piece < 300) {
       block.rate_hz = 38587;
       block.rate_numerator = 617400;
@@ -53,10 +50,21 @@ std::vector<std::int32_t> Written(bool own_thread, std::size_t fail_after, std::
       noise = noise * 1103515245 + 12345;
       s = {static_cast<std::int16_t>(noise >> 16), static_cast<std::int16_t>(noise >> 8)};
     }
+  }
+  return blocks;
+}
+
+// The blocks one at a time, with an end that moves closer halfway, as a song's end does.
+std::vector<std::int32_t> Written(bool own_thread, std::size_t fail_after, std::string& error) {
+  MemorySink sink(fail_after);
+  SoundPipeline pipeline(sink, own_thread);
+  std::uint64_t end = 1'000'000;
+  std::vector<machine::AudioBlock> blocks = CardBlocks();
+  for (std::size_t piece = 0; piece < blocks.size(); ++piece) {
     if (piece == 350) end = 380'000;
-    std::vector<machine::AudioBlock> blocks;
-    blocks.push_back(std::move(block));
-    pipeline.Write(std::move(blocks), end);
+    std::vector<machine::AudioBlock> one;
+    one.push_back(std::move(blocks[piece]));
+    pipeline.Write(std::move(one), end);
   }
   pipeline.Finish(end);
   error = pipeline.error();
@@ -64,11 +72,24 @@ std::vector<std::int32_t> Written(bool own_thread, std::size_t fail_after, std::
   return sink.Values();
 }
 
+// What the rate converter makes of all the blocks at once, cut at `end`.
+std::vector<std::int32_t> Converted(std::uint64_t end) {
+  Resampler resampler(44100);
+  std::vector<machine::StereoSample> samples;
+  resampler.Convert(CardBlocks(), samples);
+  resampler.Flush(samples);
+  samples.resize(std::min<std::size_t>(samples.size(), end));
+  std::vector<std::int32_t> values;
+  for (const machine::StereoSample& s : samples) values.push_back(s.left * 65536 + s.right);
+  return values;
+}
+
 TEST(SoundPipeline, ItsOwnThreadWritesWhatItWritesInLine) {
   std::string error;
   std::vector<std::int32_t> in_line = Written(false, SIZE_MAX, error);
   std::vector<std::int32_t> threaded = Written(true, SIZE_MAX, error);
   EXPECT_EQ(in_line.size(), 380'000u);
+  EXPECT_EQ(in_line, Converted(380'000));
   EXPECT_EQ(threaded, in_line);
 }
 
