@@ -155,7 +155,7 @@ def ball_colour(x, y):
             z = math.sqrt(max(z2, 1.0))
             n = norm((dx, dy, z))
             diffuse = max(0.0, (dot(n, LIGHT) + 0.25) / 1.25)
-            spec = max(0.0, dot(n, HALF)) ** 60
+            specular = max(0.0, dot(n, HALF)) ** 60
             sheen = max(0.0, dot(n, HALF)) ** 8
             fresnel = (1.0 - n[2]) ** 2.5
             rim = fresnel * max(0.0, dot(n, RIM_LIGHT) + 0.35)
@@ -163,7 +163,7 @@ def ball_colour(x, y):
             cyan = ramp_colour(RIM, min(1.0, 0.45 + 0.6 * rim))
             k = min(0.85, rim * 1.6)
             colour = [lerp(body[i], cyan[i], k) for i in range(3)]
-            colour = [lerp(colour[i], 63.0, min(1.0, spec * 1.4)) for i in range(3)]
+            colour = [lerp(colour[i], 63.0, min(1.0, specular * 1.4)) for i in range(3)]
             for i in range(3):
                 total[i] += colour[i]
             samples += 1
@@ -271,15 +271,15 @@ def frame_picture():
             gy = (heights[(x, y + 1)][0] - heights[(x, y - 1)][0]) / (2 * ASPECT)
             n = norm((-gx, -gy, 1.0))
             diffuse = max(0.0, dot(n, LIGHT))
-            spec = max(0.0, dot(n, HALF)) ** 24
+            specular = max(0.0, dot(n, HALF)) ** 24
             # Raised work to the upper left casts a shadow on what lies lower.
             shade = max(0.0, heights[(x - 1, y - 1)][0] - h - 0.6)
             if material == "jewel":
-                t = 0.15 + 0.55 * diffuse + 0.6 * spec
+                t = 0.15 + 0.55 * diffuse + 0.6 * specular
                 out[(x, y)] = dither(t * (len(RIM) - 1), x, y)
                 out[(x, y)] = RIM[max(0, min(len(RIM) - 1, out[(x, y)]))]
             elif material == "gold":
-                t = 0.12 + 0.62 * diffuse ** 1.5 + 0.5 * spec - 0.15 * shade
+                t = 0.12 + 0.62 * diffuse ** 1.5 + 0.5 * specular - 0.15 * shade
                 out[(x, y)] = GOLD[max(0, min(len(GOLD) - 1, dither(t * (len(GOLD) - 1), x, y)))]
             else:
                 # The recessed field: dark lacquer with a faint sheen, darker in shadow.
