@@ -45,8 +45,9 @@ class SoundWriter {
 
 // A SoundWriter, in line or on a thread of its own. On its own thread, converting and writing
 // a file overlap the machine's work on another core: the writer takes the same calls in the
-// same order, so the file holds the same bytes. The sound goes over in batches of about a
-// third of a second, and the caller waits while a few batches are still to be written.
+// same order, so the file holds the same bytes. The sound goes over in batches of about one and
+// a half seconds (fewer wake-ups of the thread), and the caller waits while two batches are
+// still to be written.
 class SoundPipeline {
  public:
   SoundPipeline(SoundSink& sink, bool own_thread);
@@ -69,8 +70,8 @@ class SoundPipeline {
     std::vector<machine::AudioBlock> blocks;
     std::uint64_t end = 0;
   };
-  static constexpr std::size_t kBatchSamples = 16384;
-  static constexpr std::size_t kBatchesWaiting = 4;
+  static constexpr std::size_t kBatchSamples = 65536;
+  static constexpr std::size_t kBatchesWaiting = 2;
 
   void Hand(std::vector<Piece>&& batch);
   // Makes the writer's count and state visible to written() and failed().
