@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace app {
 
@@ -97,28 +98,19 @@ bool WavWriter::Write(std::span<const machine::StereoSample> samples) {
 }
 
 void WavWriter::WriteAll(const char* bytes, std::size_t count) {
-  while (count > 0 && failure_ == 0) {
-    ssize_t written = ::write(fd_, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failure_ = written < 0 ? errno : EIO;
-      return;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  WriteAt(bytes, count, std::nullopt);
 }
 
-void WavWriter::WriteAt(const char* bytes, std::size_t count, off_t offset) {
+void WavWriter::WriteAt(const char* bytes, std::size_t count, std::optional<off_t> offset) {
   while (count > 0 && failure_ == 0) {
-    ssize_t written = ::pwrite(fd_, bytes, count, offset);
+    ssize_t written = offset ? ::pwrite(fd_, bytes, count, *offset) : ::write(fd_, bytes, count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failure_ = written < 0 ? errno : EIO;
       return;
     }
     bytes += written;
-    offset += written;
+    if (offset) *offset += written;
     count -= static_cast<std::size_t>(written);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -41,9 +42,10 @@ class WavWriter {
  private:
   void Start(std::uint32_t rate_hz);
   std::array<char, kHeaderBytes> Header(std::uint32_t riff_bytes, std::uint32_t data_bytes) const;
-  // Writes all of `bytes` at the current position (or at `offset`); notes the first failure.
+  // Writes all of `bytes` at the current position (or from `offset` on); notes the first
+  // failure.
   void WriteAll(const char* bytes, std::size_t count);
-  void WriteAt(const char* bytes, std::size_t count, off_t offset);
+  void WriteAt(const char* bytes, std::size_t count, std::optional<off_t> offset);
   void Flush();
 
   // Samples reach the file in large writes.

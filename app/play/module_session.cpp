@@ -183,7 +183,6 @@ void ModuleSession::PlayUntilTheEnd(machine::Cpu& cpu, show::Player& player) {
   Pump();
   pipeline_.Finish(*end_);
   if (result_.error.empty()) result_.error = pipeline_.error();
-  observer_.OnSoundWritten(pipeline_.written());
 }
 
 void ModuleSession::OnRow(const show::RowEvent& row, const show::PlayerData& data,
@@ -248,7 +247,6 @@ void ModuleSession::Pump() {
   }
   pipeline_.Write(std::move(blocks_), *end_);
   blocks_.clear();
-  observer_.OnSoundWritten(pipeline_.written());
 }
 
 // PC-timer clock: a tick every TempoModulus / TempoIncrement interrupts of 2386 / 1193182 s.

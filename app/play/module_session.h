@@ -30,7 +30,6 @@ class SessionObserver {
   virtual ~SessionObserver() = default;
   virtual void OnLoaded(const show::PlayerData&) {}
   virtual void OnRow(const PlayedRow&) {}
-  virtual void OnSoundWritten(std::uint64_t /*samples*/) {}
 };
 
 struct SessionResult {
