@@ -5,9 +5,11 @@
 
 namespace machine {
 
+// A trivial type, so that runs of samples grow and copy as plain memory; StereoSample{} and a
+// vector's new elements are silence.
 struct StereoSample {
-  std::int16_t left = 0;
-  std::int16_t right = 0;
+  std::int16_t left;
+  std::int16_t right;
   friend bool operator==(StereoSample, StereoSample) = default;
 };
 

@@ -1,5 +1,7 @@
 #include "machine/pic.h"
 
+#include <bit>
+
 namespace machine {
 
 namespace {
@@ -23,12 +25,12 @@ void Pic::RaiseIrq(int line) {
 }
 
 int Pic::Winner(const Chip& chip, std::uint8_t requests) {
-  for (int line = 0; line < 8; ++line) {
-    std::uint8_t bit = static_cast<std::uint8_t>(1u << line);
-    if (chip.isr & bit) return -1;  // a line of equal or higher priority is in service
-    if (requests & bit) return line;
-  }
-  return -1;
+  // The highest-priority line (the lowest number) that is in service or requested: none wins
+  // while a line of equal or higher priority is in service.
+  unsigned either = chip.isr | requests;
+  if (either == 0) return -1;
+  int line = std::countr_zero(either);
+  return (chip.isr >> line) & 1u ? -1 : line;
 }
 
 std::uint8_t Pic::MasterRequests() const {
@@ -37,7 +39,9 @@ std::uint8_t Pic::MasterRequests() const {
   return static_cast<std::uint8_t>(requests & ~master_.imr);
 }
 
-void Pic::Update() { deliverable_ = Winner(master_, MasterRequests()) >= 0; }
+void Pic::Update() {
+  deliverable_ = Winner(master_, MasterRequests()) >= 0;
+}
 
 std::uint8_t Pic::Acknowledge() {
   int line = Winner(master_, MasterRequests());

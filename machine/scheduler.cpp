@@ -6,27 +6,34 @@ namespace machine {
 
 Scheduler::TimerId Scheduler::CreateTimer(std::string name, std::function<void()> fire) {
   timers_.push_back(Timer{std::move(name), std::move(fire)});
+  slots_.emplace_back();
   return static_cast<TimerId>(timers_.size() - 1);
 }
 
 void Scheduler::Arm(TimerId id, Picoseconds due) {
-  Timer& timer = timers_[id];
+  Slot& timer = slots_[id];
   timer.due = due;
   timer.sequence = sequence_++;
   timer.armed = true;
-  RecomputeNextDue();
+  if (id == next_index_) {
+    RecomputeNextDue();  // the next timer moved: another may now come first
+  } else if (next_index_ < 0 || due < next_due_) {
+    next_due_ = due;  // at the same due time the newest arming comes last
+    next_index_ = id;
+  }
 }
 
 void Scheduler::Disarm(TimerId id) {
-  timers_[id].armed = false;
+  slots_[id].armed = false;
   RecomputeNextDue();
 }
 
 void Scheduler::FireNext() {
   assert(next_index_ >= 0);
-  Timer& timer = timers_[next_index_];
-  if (timer.due > now_) now_ = timer.due;
-  timer.armed = false;
+  Slot& slot = slots_[next_index_];
+  const Timer& timer = timers_[next_index_];
+  if (slot.due > now_) now_ = slot.due;
+  slot.armed = false;
   RecomputeNextDue();
   timer.fire();
 }
@@ -35,8 +42,8 @@ void Scheduler::RecomputeNextDue() {
   next_due_ = kNever;
   next_index_ = -1;
   std::uint64_t best_sequence = 0;
-  for (std::size_t i = 0; i < timers_.size(); ++i) {
-    const Timer& timer = timers_[i];
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& timer = slots_[i];
     if (!timer.armed) continue;
     if (next_index_ < 0 || timer.due < next_due_ ||
         (timer.due == next_due_ && timer.sequence < best_sequence)) {

@@ -22,8 +22,8 @@ class Scheduler {
   // Arms (or re-arms) a timer; a due time in the past fires at the next opportunity.
   void Arm(TimerId id, Picoseconds due);
   void Disarm(TimerId id);
-  bool IsArmed(TimerId id) const { return timers_[id].armed; }
-  Picoseconds DueTime(TimerId id) const { return timers_[id].due; }
+  bool IsArmed(TimerId id) const { return slots_[id].armed; }
+  Picoseconds DueTime(TimerId id) const { return slots_[id].due; }
 
   // Earliest armed due time, or kNever.
   Picoseconds NextDue() const { return next_due_; }
@@ -43,6 +43,9 @@ class Scheduler {
   struct Timer {
     std::string name;
     std::function<void()> fire;
+  };
+  // When each timer is due, apart from the rest: the search for the next one reads only these.
+  struct Slot {
     Picoseconds due = kNever;
     std::uint64_t sequence = 0;
     bool armed = false;
@@ -50,6 +53,7 @@ class Scheduler {
   void RecomputeNextDue();
 
   std::vector<Timer> timers_;
+  std::vector<Slot> slots_;
   Picoseconds now_ = 0;
   Picoseconds next_due_ = kNever;
   int next_index_ = -1;

@@ -285,6 +285,8 @@ MixTarget FastestMixTarget() {
 }
 
 std::int64_t MixRunOn(MixTarget target, const MixRun& run, double* left, double* right, int count) {
+  // A group's worth or less costs less one update at a time than a window fetched for it.
+  if (count < kLanes) target = MixTarget::kScalar;
   switch (target) {
     case MixTarget::kAvx2:
       return MixRunAvx2(run, left, right, count);

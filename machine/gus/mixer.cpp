@@ -53,7 +53,8 @@ void MixWave(Voice& voice, const MixBuffers& out, int count) {
 
 }  // namespace
 
-void MixVoice(Voice& voice, MixBuffers out, int count) {
+void MixVoice(Voice& voice, const MixBuffers& buffers, int count) {
+  MixBuffers out = buffers;
   while (count > 0) {
     if (!voice.Ramping()) {
       MixWave(voice, out, count);

@@ -18,6 +18,6 @@ struct MixBuffers {
 
 // Adds `count` updates of one voice to the sums and advances the voice: position,
 // end-of-sample rule, volume ramp. A stopped voice adds nothing.
-void MixVoice(Voice& voice, MixBuffers out, int count);
+void MixVoice(Voice& voice, const MixBuffers& out, int count);
 
 }  // namespace machine::gus

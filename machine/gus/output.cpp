@@ -1,6 +1,6 @@
 // The card's output: voices mixed into exact sums, saturated to 16-bit stereo, with a count of
 // the samples saturated.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -60,6 +60,32 @@ double SaturateSums(const double* left, const double* right, int count, StereoSa
   return largest;
 }
 
+// SaturateSums with AVX2, four output samples at a time: the same arithmetic in wider lanes.
+[[gnu::target("avx2")]] double SaturateSumsAvx2(const double* left, const double* right, int count,
+                                                StereoSample* out) {
+  const __m256d scale = _mm256_set1_pd(0x1p-24);
+  const __m256d bias = _mm256_set1_pd(0x1p22);
+  const __m128i unbias = _mm_set1_epi32(1 << 22);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  __m256d peak = _mm256_setzero_pd();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d l_sums = _mm256_loadu_pd(left + i);
+    const __m256d r_sums = _mm256_loadu_pd(right + i);
+    peak = _mm256_max_pd(
+        peak, _mm256_max_pd(_mm256_and_pd(l_sums, magnitude), _mm256_and_pd(r_sums, magnitude)));
+    __m128i l = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(l_sums, scale), bias));
+    __m128i r = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(r_sums, scale), bias));
+    __m128i first = _mm_sub_epi32(_mm_unpacklo_epi32(l, r), unbias);
+    __m128i second = _mm_sub_epi32(_mm_unpackhi_epi32(l, r), unbias);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(first, second));
+  }
+  alignas(32) std::array<double, 4> lanes;
+  _mm256_store_pd(lanes.data(), peak);
+  double largest = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+  return std::max(largest, SaturateSums(left + i, right + i, count - i, out + i));
+}
+
 // Samples of a run with a side whose sum the output saturated, two at a time.
 std::uint64_t ClippedSamples(const double* left, const double* right, int count) {
   auto clips = [](double sum) { return sum >= kClipAbove || sum < kClipBelow; };
@@ -82,11 +108,15 @@ std::uint64_t ClippedSamples(const double* left, const double* right, int count)
 
 void Gus::TakeOutput(std::vector<AudioBlock>& out) {
   RenderToNow();
+  // The next block is likely as long as this one: room for it at once saves growing it.
+  std::size_t likely = pending_.back().samples.size();
   for (AudioBlock& block : pending_) {
     if (!block.samples.empty()) out.push_back(std::move(block));
   }
   pending_.clear();
-  clock_.DescribeRate(pending_.emplace_back());
+  AudioBlock& next = pending_.emplace_back();
+  clock_.DescribeRate(next);
+  next.samples.reserve(likely);
 }
 
 bool Gus::Audible() const {
@@ -113,6 +143,7 @@ void Gus::Render(std::uint64_t count) {
   alignas(32) std::array<double, kChunk> left;
   alignas(32) std::array<double, kChunk> right;
   std::array<StereoSample, kChunk> out;
+  const gus::MixBuffers sums{memory_.Data(), left.data(), right.data(), mix_target_};
   while (count > 0) {
     int chunk = static_cast<int>(std::min<std::uint64_t>(count, kChunk));
     std::fill_n(left.begin(), chunk, 0.0);
@@ -120,10 +151,12 @@ void Gus::Render(std::uint64_t count) {
     for (int v = 0; v < active; ++v) {
       // A stopped voice whose volume does not ramp adds nothing and does not change.
       if (!voices_[v].Running() && !voices_[v].Ramping()) continue;
-      gus::MixVoice(voices_[v], {memory_.Data(), left.data(), right.data(), mix_target_}, chunk);
+      gus::MixVoice(voices_[v], sums, chunk);
     }
     if (audible) {
-      double largest = SaturateSums(left.data(), right.data(), chunk, out.data());
+      double largest = mix_target_ == gus::MixTarget::kAvx2
+                           ? SaturateSumsAvx2(left.data(), right.data(), chunk, out.data())
+                           : SaturateSums(left.data(), right.data(), chunk, out.data());
       // Clipping is rare: only a chunk that reaches full scale is looked at sample by sample.
       if (largest >= -kClipBelow) {
         levels_.clipped += ClippedSamples(left.data(), right.data(), chunk);
