@@ -22,10 +22,11 @@ std::int16_t ToSample(float value) {
       rounded > 32767.0f ? 32767.0f : (rounded >= -32768.0f ? rounded : -32768.0f));
 }
 
-// ToSample for four stereo frames at a time; returns the frames done. The bounds take a NaN to
-// the lower one (the maximum gives its second operand then), and the saturating pack to 16
-// bits is the clamp.
-std::size_t ToSamples(const float* frames, std::size_t count, machine::StereoSample* out) {
+// ToSample for four frames at a time from the two sides' floats, interleaved; returns the
+// frames done. The bounds take a NaN to the lower one (the maximum gives its second operand
+// then), and the saturating pack to 16 bits is the clamp.
+std::size_t ToSamples(const float* left, const float* right, std::size_t count,
+                      machine::StereoSample* out) {
   static_assert(sizeof(machine::StereoSample) == 2 * sizeof(std::int16_t));
   const __m128 low = _mm_set1_ps(-40000.0f);
   const __m128 high = _mm_set1_ps(40000.0f);
@@ -36,8 +37,23 @@ std::size_t ToSamples(const float* frames, std::size_t count, machine::StereoSam
   };
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    __m128i samples = _mm_packs_epi32(whole(frames + 2 * i), whole(frames + 2 * i + 4));
+    __m128i l = whole(left + i);
+    __m128i r = whole(right + i);
+    __m128i samples = _mm_packs_epi32(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), samples);
+  }
+  return i;
+}
+
+// The two sides of interleaved 16-bit frames as floats of the same values, four frames at a
+// time; returns the frames done.
+std::size_t ToFloats(const machine::StereoSample* frames, std::size_t count, float* left,
+                     float* right) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + i));
+    _mm_storeu_ps(left + i, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16)));
+    _mm_storeu_ps(right + i, _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16)));
   }
   return i;
 }
@@ -47,12 +63,13 @@ std::size_t ToSamples(const float* frames, std::size_t count, machine::StereoSam
 struct Resampler::Filter {
   Filter(double input_rate_hz, std::uint32_t output_rate_hz) : input_rate(input_rate_hz) {
     soxr_error_t error = nullptr;
-    // 16-bit in, floats out: libsoxr scales floats to +-1, and a scale of 32768 undoes that,
-    // so the floats are the values its 16-bit output would round; ToSample rounds them, much
-    // faster than libsoxr's clipping conversion on loud sound. No dither: the same sound in
-    // gives the same samples out on every run.
-    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-    io.scale = 32768;
+    // Each side's floats apart, in and out: libsoxr then neither converts nor interleaves.
+    // The floats in are the 16-bit values themselves (libsoxr's 16-bit input would scale them
+    // to +-1 and its 16-bit output scale them back by 32768, exactly, being powers of two), so
+    // the floats out are the values its 16-bit output would round; ToSample rounds them the
+    // same way, much faster than libsoxr's clipping conversion on loud sound. No dither: the
+    // same sound in gives the same samples out on every run.
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     handle = soxr_create(input_rate_hz, output_rate_hz, 2, &error, &io, &quality, nullptr);
     if (error != nullptr) throw std::runtime_error(std::string("resampler: ") + error);
@@ -64,48 +81,68 @@ struct Resampler::Filter {
   // Runs `count` input frames (none: drain) through the filter, appending the output.
   void Process(const machine::StereoSample* in, std::size_t count,
                std::vector<machine::StereoSample>& out, double ratio) {
+    if (in != nullptr) Split(in, count);
     std::size_t room = static_cast<std::size_t>(static_cast<double>(count) * ratio) + 256;
-    float* frames = Room(room);
+    Room(output, room);
+    std::size_t done = 0;
     for (;;) {
+      const float* const sides_in[2] = {input.left.get() + done, input.right.get() + done};
+      float* sides_out[2] = {output.left.get(), output.right.get()};
       std::size_t used = 0, made = 0;
-      soxr_process(handle, in, count, in != nullptr ? &used : nullptr, frames, room, &made);
-      Append(frames, made, out);
+      soxr_process(handle, in != nullptr ? sides_in : nullptr, count - done,
+                   in != nullptr ? &used : nullptr, sides_out, room, &made);
+      Append(made, out);
       if (in != nullptr) {
-        in += used;
-        count -= used;
-        if (count == 0 && made < room) return;
+        done += used;
+        if (done == count && made < room) return;
       } else if (made == 0) {
         return;
       }
     }
   }
 
-  // Space for `frames` stereo frames of floats; nothing in it is read before it is written.
-  float* Room(std::size_t frames) {
-    if (frames > capacity) {
-      buffer = std::make_unique_for_overwrite<float[]>(2 * frames);
-      capacity = frames;
-    }
-    return buffer.get();
+  // Two sides' floats, with room for `frames`; nothing in them is read before it is written.
+  struct Sides {
+    std::unique_ptr<float[]> left;
+    std::unique_ptr<float[]> right;
+    std::size_t capacity = 0;
+  };
+  static void Room(Sides& sides, std::size_t frames) {
+    if (frames <= sides.capacity) return;
+    sides.left = std::make_unique_for_overwrite<float[]>(frames);
+    sides.right = std::make_unique_for_overwrite<float[]>(frames);
+    sides.capacity = frames;
   }
 
-  static void Append(const float* frames, std::size_t count,
-                     std::vector<machine::StereoSample>& out) {
+  void Split(const machine::StereoSample* in, std::size_t count) {
+    Room(input, count);
+    float* left = input.left.get();
+    float* right = input.right.get();
+    for (std::size_t i = ToFloats(in, count, left, right); i < count; ++i) {
+      left[i] = in[i].left;
+      right[i] = in[i].right;
+    }
+  }
+
+  // Through a piece on the stack: growing `out` by its new samples alone would first fill
+  // them with zeros, one at a time.
+  void Append(std::size_t count, std::vector<machine::StereoSample>& out) const {
     std::array<machine::StereoSample, 1024> piece;
-    while (count > 0) {
-      std::size_t n = std::min(count, piece.size());
-      std::size_t i = ToSamples(frames, n, piece.data());
-      for (; i < n; ++i) piece[i] = {ToSample(frames[2 * i]), ToSample(frames[2 * i + 1])};
+    const float* left = output.left.get();
+    const float* right = output.right.get();
+    for (std::size_t done = 0; done < count;) {
+      std::size_t n = std::min(count - done, piece.size());
+      std::size_t i = ToSamples(left + done, right + done, n, piece.data());
+      for (; i < n; ++i) piece[i] = {ToSample(left[done + i]), ToSample(right[done + i])};
       out.insert(out.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
-      frames += 2 * n;
-      count -= n;
+      done += n;
     }
   }
 
   double input_rate;
   soxr_t handle = nullptr;
-  std::unique_ptr<float[]> buffer;
-  std::size_t capacity = 0;
+  Sides input;
+  Sides output;
 };
 
 Resampler::Resampler(std::uint32_t output_rate_hz) : output_rate_hz_(output_rate_hz) {}
