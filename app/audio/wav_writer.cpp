@@ -39,7 +39,16 @@ WavWriter::~WavWriter() {
 }
 
 bool WavWriter::Open(const std::filesystem::path& path, std::uint32_t rate_hz, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // An empty file is not truncated: ext4 takes a truncated file for one being replaced, and
+  // closing it then waits until all its data has a place on the disk.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  struct stat status {};
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(fd, 0) != 0))) {
+    int failure = errno;
+    ::close(fd);
+    fd = -1;
+    errno = failure;
+  }
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -60,6 +69,7 @@ void WavWriter::Start(std::uint32_t rate_hz) {
   rate_hz_ = rate_hz;
   samples_ = 0;
   buffered_ = 0;
+  not_started_ = 0;
   failure_ = 0;
   struct stat status {};
   header_at_ = ::lseek(fd_, 0, SEEK_CUR);
@@ -117,7 +127,14 @@ void WavWriter::WriteAt(const char* bytes, std::size_t count, std::optional<off_
 
 void WavWriter::Flush() {
   WriteAll(buffer_.get(), buffered_);
+  not_started_ += buffered_;
   buffered_ = 0;
+  // The disk's writing starts on each megabyte written rather than all of it at the end,
+  // where closing the file would wait for it. Only a hint: a failure changes nothing.
+  if (seekable_ && not_started_ >= kWritebackBytes) {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    not_started_ = 0;
+  }
 }
 
 bool WavWriter::Close(std::string& error) {

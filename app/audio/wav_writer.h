@@ -52,6 +52,8 @@ class WavWriter {
   static constexpr std::size_t kBufferBytes = 64 * 1024;
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
   std::size_t buffered_ = 0;
+  static constexpr std::size_t kWritebackBytes = 1 << 20;
+  std::size_t not_started_ = 0;  // bytes written since the disk's writing was last started
   int fd_ = -1;
   bool owns_fd_ = false;
   bool seekable_ = false;

@@ -341,8 +341,10 @@ TEST(Resampler, GivesLibsoxrsOwnSixteenBitSamplesAlsoWhereTheSoundClips) {
   EXPECT_GT(clipped, 1000);
 }
 
+// Also over a longer file that was there: nothing of it is left.
 TEST(WavWriter, HeaderDescribesTheSamples) {
   ScratchFolder folder;
+  std::ofstream(folder.path() / "out.wav", std::ios::binary) << std::string(10000, 'x');
   WavWriter writer;
   std::string error;
   ASSERT_TRUE(writer.Open(folder.path() / "out.wav", 22050, error));
