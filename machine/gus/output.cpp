@@ -83,7 +83,12 @@ double SaturateSums(const double* left, const double* right, int count, StereoSa
   alignas(32) std::array<double, 4> lanes;
   _mm256_store_pd(lanes.data(), peak);
   double largest = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
-  return std::max(largest, SaturateSums(left + i, right + i, count - i, out + i));
+  // The rest here too: a call into the SSE2 code would pay for leaving the wide registers.
+  for (; i < count; ++i) {
+    out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
+    largest = std::max({largest, std::abs(left[i]), std::abs(right[i])});
+  }
+  return largest;
 }
 
 // Samples of a run with a side whose sum the output saturated, two at a time.
