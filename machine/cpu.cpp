@@ -97,19 +97,9 @@ void Cpu::BeforeRepeatedRead(std::uint16_t port) {
 // that reads one port five times in a row, neither waiting for a change nor counting its
 // reads, sees a read at another moment.
 void Cpu::SkipRepeatedReads() {
-  if (!poll_skipping_ || halt_requested_ || (interrupts_enabled_ && pic_.HasDeliverable())) return;
-  IoDevice* device = bus_.DeviceAt(poll_.port);
-  if (device == nullptr) return;
-  Picoseconds now = scheduler_.Now();
-  std::optional<SteadyAnswer> steady = device->SteadyIn8(poll_.port, now);
-  if (!steady || steady->value != poll_.value || steady->until <= now) return;
-  // Reads at now + k cycles give the same answer while before `until`; the cycle after the
-  // last of them must end before the next event.
-  std::uint64_t same = (steady->until - now + kBusCycle - 1) / kBusCycle;
-  Picoseconds next = scheduler_.NextDue();
-  std::uint64_t quiet = next > now ? (next - now - 1) / kBusCycle : 0;
-  std::uint64_t reads = std::min(same, quiet);
+  std::uint64_t reads = SteadyReads(poll_.port, 0xFF, poll_.value);
   if (reads < 2) return;
+  Picoseconds now = scheduler_.Now();
   scheduler_.MoveTo(now + (reads - 1) * kBusCycle);
   poll_.skipped_from = now;
 }
@@ -120,24 +110,26 @@ std::uint8_t Cpu::In8Until(std::uint16_t port, std::uint8_t mask, std::uint8_t w
     std::uint8_t value = bus_.In8(port);
     Pass(kBusCycle);
     if ((value & mask) == want) return value;
-    SkipUnwantedReads(port, mask, value & mask);
+    // The reads that give the same unwanted answer pass; the next is made after the last.
+    std::uint64_t reads = SteadyReads(port, mask, value & mask);
+    if (reads > 0) scheduler_.MoveTo(scheduler_.Now() + reads * kBusCycle);
   }
 }
 
-void Cpu::SkipUnwantedReads(std::uint16_t port, std::uint8_t mask, std::uint8_t unwanted) {
-  if (!poll_skipping_ || halt_requested_ || (interrupts_enabled_ && pic_.HasDeliverable())) return;
+std::uint64_t Cpu::SteadyReads(std::uint16_t port, std::uint8_t mask, std::uint8_t answer) {
+  if (!poll_skipping_ || halt_requested_ || (interrupts_enabled_ && pic_.HasDeliverable()))
+    return 0;
   IoDevice* device = bus_.DeviceAt(port);
-  if (device == nullptr) return;
+  if (device == nullptr) return 0;
   Picoseconds now = scheduler_.Now();
   std::optional<SteadyAnswer> steady = device->SteadyIn8(port, now, mask);
-  if (!steady || (steady->value & mask) != unwanted || steady->until <= now) return;
-  // Reads at now + k cycles before `until` give the unwanted answer; each must also end before
-  // the next event. The loop's next read is made after the last of them.
+  if (!steady || (steady->value & mask) != answer || steady->until <= now) return 0;
+  // Reads at now + k cycles before `until` give the answer; each must also end before the next
+  // event.
   std::uint64_t same = (steady->until - now + kBusCycle - 1) / kBusCycle;
   Picoseconds next = scheduler_.NextDue();
   std::uint64_t quiet = next > now ? (next - now - 1) / kBusCycle : 0;
-  std::uint64_t reads = std::min(same, quiet);
-  if (reads > 0) scheduler_.MoveTo(now + reads * kBusCycle);
+  return std::min(same, quiet);
 }
 
 void Cpu::AdvanceTo(Picoseconds target) {

@@ -143,8 +143,9 @@ class Cpu {
   }
   void BeforeRepeatedRead(std::uint16_t port);
   void SkipRepeatedReads();
-  // Passes the reads from now on that give `unwanted` in the bits of `mask`.
-  void SkipUnwantedReads(std::uint16_t port, std::uint8_t mask, std::uint8_t unwanted);
+  // The reads of `port` from now on, one bus cycle apart, that would give `answer` in the bits
+  // of `mask` with no event or interrupt between them (0 when they cannot be skipped).
+  std::uint64_t SteadyReads(std::uint16_t port, std::uint8_t mask, std::uint8_t answer);
 
   void Pass(Picoseconds duration) {
     Picoseconds target = scheduler_.Now() + duration;

@@ -285,7 +285,7 @@ MixTarget FastestMixTarget() {
 }
 
 std::int64_t MixRunOn(MixTarget target, const MixRun& run, double* left, double* right, int count) {
-  // A group's worth or less costs less one update at a time than a window fetched for it.
+  // Fewer updates than a group cost less one at a time than a window fetched for them.
   if (count < kLanes) target = MixTarget::kScalar;
   switch (target) {
     case MixTarget::kAvx2:

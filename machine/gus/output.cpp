@@ -29,6 +29,18 @@ std::int16_t Saturate(double sum) {
 constexpr double kClipAbove = 0x1p15 * 0x1p24;
 constexpr double kClipBelow = -0x1p15 * 0x1p24;
 
+// Saturate for the sums from `first` to `count`, one at a time; returns the largest |sum|, at
+// least `largest`.
+[[gnu::always_inline]] inline double SaturateRest(const double* left, const double* right,
+                                                  int first, int count, StereoSample* out,
+                                                  double largest) {
+  for (int i = first; i < count; ++i) {
+    out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
+    largest = std::max({largest, std::abs(left[i]), std::abs(right[i])});
+  }
+  return largest;
+}
+
 // The same for a run of sums, two output samples at a time; returns the largest |sum|. A sum
 // is below 2^45 in magnitude, so sum * 2^-24 + 2^22 is exact and positive, and truncating it
 // rounds down.
@@ -52,12 +64,7 @@ double SaturateSums(const double* left, const double* right, int count, StereoSa
   }
   alignas(16) std::array<double, 2> lanes;
   _mm_store_pd(lanes.data(), peak);
-  double largest = std::max(lanes[0], lanes[1]);
-  for (; i < count; ++i) {
-    out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
-    largest = std::max({largest, std::abs(left[i]), std::abs(right[i])});
-  }
-  return largest;
+  return SaturateRest(left, right, i, count, out, std::max(lanes[0], lanes[1]));
 }
 
 // SaturateSums with AVX2, four output samples at a time: the same arithmetic in wider lanes.
@@ -82,13 +89,9 @@ double SaturateSums(const double* left, const double* right, int count, StereoSa
   }
   alignas(32) std::array<double, 4> lanes;
   _mm256_store_pd(lanes.data(), peak);
-  double largest = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
-  // The rest here too: a call into the SSE2 code would pay for leaving the wide registers.
-  for (; i < count; ++i) {
-    out[i] = StereoSample{Saturate(left[i]), Saturate(right[i])};
-    largest = std::max({largest, std::abs(left[i]), std::abs(right[i])});
-  }
-  return largest;
+  // The rest inlined here too: a call into SSE2 code would pay for leaving the wide registers.
+  return SaturateRest(left, right, i, count, out,
+                      std::max({lanes[0], lanes[1], lanes[2], lanes[3]}));
 }
 
 // Samples of a run with a side whose sum the output saturated, two at a time.
